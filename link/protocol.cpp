@@ -1,0 +1,209 @@
+#include "link/protocol.h"
+
+#include "link/serialwindow.h"
+
+#include <QElapsedTimer>
+#include <cmath>
+#include <limits>
+
+namespace hx {
+
+double RoundHalfEven(double x)
+{
+    // The default floating-point rounding mode rounds halves to even.
+    return std::nearbyint(x);
+}
+
+void SplitWord(double value, int& high, int& low)
+{
+    const double r = RoundHalfEven(value);
+    // Low 16 bits of the 32-bit two's complement.
+    const auto word = static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int64_t>(r)) & 0xFFFFu);
+    high = word >> 8;
+    low = word & 0xFF;
+}
+
+void JoinWord(int high, int low, int& value)
+{
+    value = static_cast<int16_t>(static_cast<uint16_t>(((high & 0xFF) << 8) | (low & 0xFF)));
+}
+
+double ReadNumber(const QString& text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            s.append(c);
+
+    int i = 0;
+    const int n = static_cast<int>(s.size());
+    auto at = [&](int k) { return k < n ? s.at(k) : QChar(); };
+
+    if (n >= 2 && at(0) == QLatin1Char('&') && (at(1) == QLatin1Char('H') || at(1) == QLatin1Char('h'))) {
+        i = 2;
+        uint64_t v = 0;
+        int digits = 0;
+        while (i < n && std::isxdigit(static_cast<unsigned char>(at(i).toLatin1())) && at(i).unicode() < 128) {
+            v = v * 16 + static_cast<uint64_t>(QString(at(i)).toInt(nullptr, 16));
+            ++digits;
+            ++i;
+            if (digits > 16)
+                break;
+        }
+        if (digits == 0)
+            return 0;
+        if (digits <= 4)
+            return static_cast<int16_t>(static_cast<uint16_t>(v));
+        if (digits <= 8)
+            return static_cast<int32_t>(static_cast<uint32_t>(v));
+        return static_cast<double>(v);
+    }
+
+    QByteArray num;
+    if (at(i) == QLatin1Char('+') || at(i) == QLatin1Char('-'))
+        num.append(at(i++).toLatin1());
+    bool mantissa = false;
+    while (at(i).isDigit() && at(i).unicode() < 128) {
+        num.append(at(i++).toLatin1());
+        mantissa = true;
+    }
+    if (at(i) == QLatin1Char('.')) {
+        num.append('.');
+        ++i;
+        while (at(i).isDigit() && at(i).unicode() < 128) {
+            num.append(at(i++).toLatin1());
+            mantissa = true;
+        }
+    }
+    if (!mantissa)
+        return 0;
+    if (at(i) == QLatin1Char('E') || at(i) == QLatin1Char('e')) {
+        int j = i + 1;
+        QByteArray exp = "e";
+        if (at(j) == QLatin1Char('+') || at(j) == QLatin1Char('-'))
+            exp.append(at(j++).toLatin1());
+        bool expDigits = false;
+        while (at(j).isDigit() && at(j).unicode() < 128) {
+            exp.append(at(j++).toLatin1());
+            expDigits = true;
+        }
+        if (expDigits)
+            num.append(exp);
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QByteArray BuildFrame(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
+                      const QString& value)
+{
+    if (driveNumber < 0 || driveNumber > 63 || address < 0 || address > 65535)
+        return QByteArray();
+    int b0 = driveNumber;
+    if (writeFlag)
+        b0 += 128;
+    if (!memoryFlag)
+        b0 += 64;
+    const int b1 = static_cast<int>(address / 256);
+    const int b2 = static_cast<int>(address - 256 * b1);
+    QByteArray frame;
+    frame.append(static_cast<char>(b0));
+    frame.append(static_cast<char>(b1));
+    frame.append(static_cast<char>(b2));
+    if (!writeFlag)
+        return frame;
+
+    const double v = RoundHalfEven(ReadNumber(value));
+    if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()))
+        return QByteArray();
+    int high = 0;
+    int low = 0;
+    SplitWord(v, high, low);
+    const int sum = (b0 + b1 + b2 + high + low) % 256;
+    frame.append(static_cast<char>(high));
+    frame.append(static_cast<char>(low));
+    frame.append(static_cast<char>(sum));
+    return frame;
+}
+
+namespace {
+
+// One try of a request; fills value for a read answer at once.
+QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag, QString& value)
+{
+    QString result;
+    // Port failures inside a try change nothing: the try goes on, and a port
+    // that is closed simply never delivers an answer.
+    QByteArray discard;
+    port.Input(discard);
+    port.setOutBufferCount(0);
+    port.Output(frame);
+
+    QElapsedTimer clock; // monotonic: keeps running across midnight
+    clock.start();
+    QByteArray received;
+    for (;;) {
+        const qint64 elapsed = clock.nsecsElapsed();
+        if (AnswerTimedOut(elapsed))
+            return kTimeoutError;
+        if (!port.PortOpen()) {
+            // Nothing can arrive on a closed port: no point in waiting the
+            // time out.
+            return kTimeoutError;
+        }
+        QByteArray chunk;
+        port.Input(chunk);
+        received.append(chunk);
+        if (received.size() >= 6)
+            break;
+        const qint64 leftNs = kAnswerTimeoutNs - clock.nsecsElapsed();
+        if (leftNs > 0)
+            port.waitForInput(static_cast<int>((leftNs + 999'999) / 1'000'000));
+    }
+
+    if (writeFlag) {
+        if (received != frame)
+            result = kEchoError;
+    } else {
+        const int high = static_cast<uint8_t>(received.at(3));
+        const int low = static_cast<uint8_t>(received.at(4));
+        int v = 0;
+        JoinWord(high, low, v);
+        value = QString::number(v);
+        if (static_cast<uint8_t>(received.at(5)) != (high + low) % 256)
+            result = kChecksumError;
+    }
+    if (result.isEmpty())
+        result = kNoError;
+    return result;
+}
+
+} // namespace
+
+void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
+                 QString& value, QString& result)
+{
+    const QByteArray frame = BuildFrame(driveNumber, address, writeFlag, memoryFlag, value);
+    if (frame.isEmpty()) {
+        // Out-of-range arguments: nothing goes on the line.
+        result = kTimeoutError;
+        return;
+    }
+    SerialPortControl& port = MSComm1();
+    QString readValue = value;
+    int failures = 0;
+    for (;;) {
+        result = OneTry(port, frame, writeFlag, readValue);
+        if (result == kNoError)
+            break;
+        ++failures;
+        if (failures > kMaxTries - 1)
+            break;
+    }
+    if (!writeFlag)
+        value = readValue;
+}
+
+} // namespace hx

@@ -1,0 +1,48 @@
+#pragma once
+// The drive's request/answer protocol: one 16-bit word read or written per
+// request, with checksums, echo check, a 0.3 s answer time-out and up to six
+// tries. Also the number reading that the whole program uses for value texts.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace hx {
+
+// The four result texts.
+inline const QString kNoError = QStringLiteral("No error");
+inline const QString kTimeoutError = QStringLiteral("Timeout error");
+inline const QString kEchoError = QStringLiteral("Echo error");
+inline const QString kChecksumError = QStringLiteral("Checksum error");
+
+// One request to the drive. value: in for a write, out for a read. result:
+// one of the four result texts. Shows nothing and raises nothing.
+void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
+                 QString& value, QString& result);
+
+// value (rounded half to even) into the two bytes of the low 16 bits of its
+// two's complement.
+void SplitWord(double value, int& high, int& low);
+// Two bytes, high first, into a signed 16-bit number.
+void JoinWord(int high, int low, int& value);
+
+// The program's way of reading a number from text: blanks, tabs and line
+// feeds are ignored; an optional sign, digits, an optional "." fraction and
+// an optional exponent; or "&H" and hex digits (up to four read as a signed
+// 16-bit number). Reading stops at the first character that cannot continue
+// the number; no number reads as 0. The decimal point is always ".".
+double ReadNumber(const QString& text);
+
+// Nearest whole number, a half to the even neighbour.
+double RoundHalfEven(double x);
+
+// Frame of a request; empty when an argument is out of range (drive number
+// beyond 0-63, address beyond 0-65535, value beyond signed 32 bits).
+QByteArray BuildFrame(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
+                      const QString& value);
+
+// The answer wait's limit: a try ends only when more than 0.3 s have passed.
+constexpr qint64 kAnswerTimeoutNs = 300'000'000;
+inline bool AnswerTimedOut(qint64 elapsedNs) { return elapsedNs > kAnswerTimeoutNs; }
+constexpr int kMaxTries = 6;
+
+} // namespace hx

@@ -1,0 +1,154 @@
+// The window registry, the message-box and file-dialog seams and the COM port
+// names.
+#include "platform/filedialog.h"
+#include "platform/form.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "platform/system.h"
+
+#include <QPointer>
+#include <QtTest>
+
+using namespace hx;
+
+namespace {
+
+QStringList g_events;
+
+class Probe : public Form {
+public:
+    explicit Probe(const QString& id) : Form(id) {}
+    void onLoad() override { g_events << formId() + ":load"; }
+    void onUnload() override
+    {
+        g_events << formId() + ":unload";
+        if (unloadHook)
+            unloadHook();
+    }
+    std::function<void()> unloadHook;
+};
+
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Registry::instance().reset();
+        g_events.clear();
+        for (const char* id : {"A", "B", "C"})
+            Registry::instance().registerWindow(id, [id] { return new Probe(id); });
+    }
+    void cleanup() { Registry::instance().reset(); }
+
+    void loadCreatesOneInstanceAndRunsLoadOnce()
+    {
+        Registry& reg = Registry::instance();
+        QVERIFY(!reg.isOpen("A"));
+        Form* a = reg.load("A");
+        QVERIFY(a);
+        QCOMPARE(reg.load("A"), a);
+        QCOMPARE(reg.show("A"), a);
+        QCOMPARE(g_events, QStringList{"A:load"});
+        QVERIFY(reg.isOpen("A"));
+        QCOMPARE(reg.load("unknown"), nullptr);
+    }
+
+    void closeListUnloadsInOrderAndSkipsClosedWindows()
+    {
+        Registry& reg = Registry::instance();
+        reg.load("C");
+        reg.load("A");
+        g_events.clear();
+        CloseList({"B", "A", "C", "A"});
+        QCOMPARE(g_events, (QStringList{"A:unload", "C:unload"}));
+        QVERIFY(!reg.isOpen("A") && !reg.isOpen("C"));
+    }
+
+    void unloadCompletesBeforeTheNextAndDeletesLater()
+    {
+        Registry& reg = Registry::instance();
+        auto* a = static_cast<Probe*>(reg.load("A"));
+        reg.load("B");
+        // A's handler opens C: it must run whole before B goes.
+        a->unloadHook = [&] { reg.load("C"); };
+        g_events.clear();
+        QPointer<Form> guard(a);
+        CloseList({"A", "B"});
+        QCOMPARE(g_events, (QStringList{"A:unload", "C:load", "B:unload"}));
+        QVERIFY(guard); // still alive until the event loop runs
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+    }
+
+    void handlerThatClosesItsOwnWindowIsSafe()
+    {
+        Registry& reg = Registry::instance();
+        auto* a = static_cast<Probe*>(reg.load("A"));
+        a->unloadHook = [&] { reg.unload("A"); g_events << "after"; };
+        reg.unload("A");
+        QCOMPARE(g_events, (QStringList{"A:load", "A:unload", "after"}));
+        QVERIFY(!reg.isOpen("A"));
+        // Reloading gives a fresh instance with its load handler run again.
+        QVERIFY(reg.load("A") != nullptr);
+        QCOMPARE(g_events.last(), QString("A:load"));
+    }
+
+    void closeBoxRunsTheUnloadHandler()
+    {
+        Registry& reg = Registry::instance();
+        Form* b = reg.show("B");
+        b->close();
+        QVERIFY(!reg.isOpen("B"));
+        QVERIFY(g_events.contains("B:unload"));
+    }
+
+    void messageSeamRecordsAndAnswers()
+    {
+        MsgSeam seam;
+        seam.answers << MsgAnswer::Yes;
+        QCOMPARE(MsgBox(JoinLines({"one", "two"}), MsgIcon::Critical, MsgButtons::YesNo, "T"), MsgAnswer::Yes);
+        QCOMPARE(MsgBox("x", MsgIcon::Information, MsgButtons::YesNo, "T"), MsgAnswer::No);
+        QCOMPARE(MsgBox("y", MsgIcon::None, MsgButtons::Ok, "U"), MsgAnswer::Ok);
+        QCOMPARE(seam.boxes.size(), 3);
+        QCOMPARE(seam.boxes[0].text, QString("one\rtwo"));
+        QCOMPARE(seam.boxes[0].title, QString("T"));
+        QCOMPARE(seam.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(seam.boxes[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(seam.boxes[2].icon, MsgIcon::None);
+    }
+
+    void fileDialogSeam()
+    {
+        FileDialogSeam seam;
+        seam.answers << "/tmp/a.32d";
+        QCOMPARE(FileDialog(FileDialogKind::Save, nullptr, "Save", "/tmp", "*.32d"), QString("/tmp/a.32d"));
+        QCOMPARE(FileDialog(FileDialogKind::Open, nullptr, "Open", "/tmp", "*.32d"), QString());
+        QCOMPARE(seam.requests.size(), 2);
+        QCOMPARE(seam.requests[0].kind, FileDialogKind::Save);
+        QCOMPARE(seam.requests[0].filter, QString("*.32d"));
+    }
+
+    void comPortNames()
+    {
+        qunsetenv("HXLOADER_COM2");
+        QCOMPARE(ComPortDevice(1).isEmpty(), false);
+        QCOMPARE(ComPortDevice(2), QString("/dev/ttyS1"));
+        qputenv("HXLOADER_COM2", "/tmp/fake-port");
+        QCOMPARE(ComPortDevice(2), QString("/tmp/fake-port"));
+        qunsetenv("HXLOADER_COM2");
+        QCOMPARE(ComPortDevice(0), QString());
+    }
+
+    void programFolder()
+    {
+        QCOMPARE(ProgramFolder(), QCoreApplication::applicationDirPath());
+        SetProgramFolder("/tmp/x");
+        QCOMPARE(ProgramFolder(), QString("/tmp/x"));
+        SetProgramFolder(QString());
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "test_platform.moc"
