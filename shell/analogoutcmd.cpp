@@ -1,0 +1,7 @@
+#include "shell/commands.h"
+
+namespace hx {
+
+void CmdAnalogOut(int) {}
+
+} // namespace hx

@@ -1,0 +1,7 @@
+#include "shell/commands.h"
+
+namespace hx {
+
+void CmdSensor() {}
+
+} // namespace hx

@@ -1,0 +1,217 @@
+// hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
+// the first line of standard output and serves until SIGINT or SIGTERM.
+#include "sim/pty.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kUsage[] =
+    "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
+    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]...\n"
+    "\n"
+    "Simulates a drive on a pseudo-terminal and prints its device path.\n"
+    "  --drive N          drive number, 0..63 (default 1)\n"
+    "  --release R        release of the drive software (default 3200)\n"
+    "  --baud B           answer no faster than a line at B baud (default 0: unpaced)\n"
+    "  --link PATH        make PATH a symbolic link to the device while running\n"
+    "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
+    "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
+    "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n";
+
+struct WordSetting {
+    int address = 0;
+    int value = 0;
+    bool ram = true;
+};
+
+struct Options {
+    int drive = 1;
+    int release = 3200;
+    int baud = 0;
+    std::string link;
+    std::vector<WordSetting> words;
+};
+
+bool parseNumber(const std::string& text, long min, long max, int* out)
+{
+    if (text.empty())
+        return false;
+    const char* s = text.c_str();
+    int base = 10;
+    const char* digits = s;
+    bool negative = false;
+    if (*digits == '-') {
+        negative = true;
+        ++digits;
+    }
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits += 2;
+    }
+    if (*digits == '\0' || *digits == '-' || *digits == '+')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(digits, &end, base);
+    if (errno != 0 || *end != '\0')
+        return false;
+    if (negative)
+        v = -v;
+    if (v < min || v > max)
+        return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+bool parseWord(const std::string& text, bool ram, WordSetting* out)
+{
+    const auto eq = text.find('=');
+    if (eq == std::string::npos)
+        return false;
+    out->ram = ram;
+    return parseNumber(text.substr(0, eq), 0, 65535, &out->address)
+        && parseNumber(text.substr(eq + 1), -32768, 65535, &out->value);
+}
+
+// Fills options from the command line; false on anything it cannot take.
+bool parseArguments(int argc, char** argv, Options* opt, bool* help)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        if (name == "--help" || name == "-h") {
+            *help = true;
+            return true;
+        }
+        if (name.rfind("--", 0) != 0) {
+            std::fprintf(stderr, "hxsim: unexpected argument %s\n", name.c_str());
+            return false;
+        }
+        std::string value;
+        const auto eq = name.find('=');
+        if (eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            std::fprintf(stderr, "hxsim: %s needs a value\n", name.c_str());
+            return false;
+        }
+
+        bool ok = false;
+        if (name == "--drive") {
+            ok = parseNumber(value, 0, 63, &opt->drive);
+        } else if (name == "--release") {
+            ok = parseNumber(value, 0, 65535, &opt->release);
+        } else if (name == "--baud") {
+            ok = parseNumber(value, 0, 100000000, &opt->baud);
+        } else if (name == "--link") {
+            ok = !value.empty();
+            opt->link = value;
+        } else if (name == "--word" || name == "--nvword") {
+            WordSetting w;
+            ok = parseWord(value, name == "--word", &w);
+            if (ok)
+                opt->words.push_back(w);
+        } else {
+            std::fprintf(stderr, "hxsim: unknown option %s\n", name.c_str());
+            return false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "hxsim: bad value for %s: %s\n", name.c_str(), value.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Makes link point at target, replacing a symbolic link that is already
+// there but never any other kind of file.
+bool makeLink(const std::string& link, const std::string& target)
+{
+    struct stat st {};
+    if (::lstat(link.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            std::fprintf(stderr, "hxsim: %s exists and is not a symbolic link\n", link.c_str());
+            return false;
+        }
+        ::unlink(link.c_str());
+    }
+    if (::symlink(target.c_str(), link.c_str()) != 0) {
+        std::fprintf(stderr, "hxsim: cannot link %s: %s\n", link.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Removes link if it still points at target.
+void removeLink(const std::string& link, const std::string& target)
+{
+    char buf[4096];
+    const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+    if (n < 0)
+        return;
+    buf[n] = '\0';
+    if (target == buf)
+        ::unlink(link.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options opt;
+    bool help = false;
+    if (!parseArguments(argc, argv, &opt, &help)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    // The signals that end the program are taken by sigwait below; blocking
+    // them before the serving thread starts keeps them away from it.
+    sigset_t endSignals;
+    sigemptyset(&endSignals);
+    sigaddset(&endSignals, SIGINT);
+    sigaddset(&endSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+
+    hxsim::Drive drive(opt.drive, opt.release);
+    for (const WordSetting& w : opt.words)
+        drive.setWord(w.address, w.value, w.ram);
+
+    hxsim::PtyServer server(drive);
+    server.setBaud(opt.baud);
+    if (!server.start()) {
+        std::fprintf(stderr, "hxsim: cannot create a pseudo-terminal: %s\n", std::strerror(errno));
+        return 1;
+    }
+    const std::string device = server.devicePath().toStdString();
+    if (!opt.link.empty() && !makeLink(opt.link, device))
+        return 1;
+
+    std::printf("%s\n", device.c_str());
+    std::fflush(stdout);
+
+    int sig = 0;
+    while (sigwait(&endSignals, &sig) != 0) {
+    }
+
+    server.stop();
+    if (!opt.link.empty())
+        removeLink(opt.link, device);
+    return 0;
+}
