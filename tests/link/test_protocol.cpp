@@ -1,0 +1,337 @@
+// The drive request protocol against the simulated drive, the number reading
+// and the byte helpers.
+#include "link/protocol.h"
+#include "link/serialwindow.h"
+#include "support/simlink.h"
+
+#include <QtTest>
+
+using namespace hx;
+
+namespace {
+QByteArray hex(const char* s) { return QByteArray::fromHex(s); }
+} // namespace
+
+class TestProtocol : public QObject {
+    Q_OBJECT
+private slots:
+    void frames_data()
+    {
+        QTest::addColumn<int>("drive");
+        QTest::addColumn<qint64>("address");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<bool>("ram");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("write 1500") << 1 << qint64(619) << true << true << "1500" << hex("81026B05DCCF");
+        QTest::newRow("write -1000") << 1 << qint64(619) << true << true << "-1000" << hex("81026BFC1802");
+        QTest::newRow("read release") << 1 << qint64(512) << false << true << "" << hex("010200");
+        QTest::newRow("read non-volatile") << 5 << qint64(14336) << false << false << "" << hex("453800");
+        QTest::newRow("stop stream") << 63 << qint64(951) << true << true << "0" << hex("BF03B7000079");
+        QTest::newRow("drive 62 nv write") << 62 << qint64(0) << true << false << "0" << hex("FE000000" "00FE");
+        QTest::newRow("65535") << 1 << qint64(0) << true << true << "65535" << hex("810000FFFF7F");
+        QTest::newRow("-1") << 1 << qint64(0) << true << true << "-1" << hex("810000FFFF7F");
+        QTest::newRow("&HFFFF") << 1 << qint64(0) << true << true << "&HFFFF" << hex("810000FFFF7F");
+        QTest::newRow("70000") << 1 << qint64(0) << true << true << "70000" << hex("810000117002");
+        QTest::newRow("12.5 to even") << 1 << qint64(0) << true << true << "12.5" << hex("810000000C8D");
+        QTest::newRow("13.5 to even") << 1 << qint64(0) << true << true << "13.5" << hex("810000000E8F");
+        QTest::newRow("blank inside") << 1 << qint64(0) << true << true << "1 2" << hex("810000000C8D");
+        QTest::newRow("letters") << 1 << qint64(0) << true << true << "abc" << hex("810000000081");
+        QTest::newRow("address 65535") << 0 << qint64(65535) << false << true << "" << hex("00FFFF");
+        QTest::newRow("drive 64") << 64 << qint64(0) << false << true << "" << QByteArray();
+        QTest::newRow("drive -1") << -1 << qint64(0) << false << true << "" << QByteArray();
+        QTest::newRow("address 65536") << 1 << qint64(65536) << false << true << "" << QByteArray();
+        QTest::newRow("address -1") << 1 << qint64(-1) << false << true << "" << QByteArray();
+        QTest::newRow("value 2^31") << 1 << qint64(0) << true << true << "2147483648" << QByteArray();
+        QTest::newRow("value -2^31") << 1 << qint64(0) << true << true << "-2147483648" << hex("810000000081");
+    }
+    void frames()
+    {
+        QFETCH(int, drive);
+        QFETCH(qint64, address);
+        QFETCH(bool, write);
+        QFETCH(bool, ram);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, frame);
+        QCOMPARE(BuildFrame(drive, address, write, ram, value).toHex(' '), frame.toHex(' '));
+    }
+
+    void readNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+        QTest::newRow("plain") << "1500" << 1500.0;
+        QTest::newRow("sign and blanks") << " \t-  42\n" << -42.0;
+        QTest::newRow("plus") << "+7" << 7.0;
+        QTest::newRow("fraction") << "3.25" << 3.25;
+        QTest::newRow("leading point") << ".5" << 0.5;
+        QTest::newRow("exponent") << "1.5E3" << 1500.0;
+        QTest::newRow("negative exponent") << "25e-1" << 2.5;
+        QTest::newRow("stops at letter") << "12abc" << 12.0;
+        QTest::newRow("comma is no point") << "3,5" << 3.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("letters") << "abc" << 0.0;
+        QTest::newRow("hex 16-bit signed") << "&HFFFF" << -1.0;
+        QTest::newRow("hex lower case") << "&h7fff" << 32767.0;
+        QTest::newRow("hex 8000") << "&H8000" << -32768.0;
+        QTest::newRow("hex five digits") << "&H10000" << 65536.0;
+        QTest::newRow("hex stops") << "&H1G" << 1.0;
+        QTest::newRow("hex without digits") << "&H" << 0.0;
+        QTest::newRow("bare exponent letter") << "5e" << 5.0;
+    }
+    void readNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        QCOMPARE(ReadNumber(text), number);
+    }
+
+    void words_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("high");
+        QTest::addColumn<int>("low");
+        QTest::addColumn<int>("joined");
+        QTest::newRow("1500") << 1500.0 << 0x05 << 0xDC << 1500;
+        QTest::newRow("-1000") << -1000.0 << 0xFC << 0x18 << -1000;
+        QTest::newRow("65535") << 65535.0 << 0xFF << 0xFF << -1;
+        QTest::newRow("-32768") << -32768.0 << 0x80 << 0x00 << -32768;
+        QTest::newRow("32767") << 32767.0 << 0x7F << 0xFF << 32767;
+        QTest::newRow("70000") << 70000.0 << 0x11 << 0x70 << 0x1170;
+        QTest::newRow("2.5 to 2") << 2.5 << 0 << 2 << 2;
+        QTest::newRow("-2.5 to -2") << -2.5 << 0xFF << 0xFE << -2;
+        QTest::newRow("int32 min") << -2147483648.0 << 0 << 0 << 0;
+    }
+    void words()
+    {
+        QFETCH(double, value);
+        QFETCH(int, high);
+        QFETCH(int, low);
+        QFETCH(int, joined);
+        int h = -1, l = -1;
+        SplitWord(value, h, l);
+        QCOMPARE(h, high);
+        QCOMPARE(l, low);
+        int v = 0;
+        JoinWord(h, l, v);
+        QCOMPARE(v, joined);
+        QCOMPARE(h, high); // the bytes keep their values
+    }
+
+    void timeoutBoundary()
+    {
+        QVERIFY(!AnswerTimedOut(0));
+        QVERIFY(!AnswerTimedOut(kAnswerTimeoutNs)); // exactly 0.3 s still polls
+        QVERIFY(AnswerTimedOut(kAnswerTimeoutNs + 1));
+    }
+
+    // Talking to the simulated drive.
+
+    void readsAndWrites()
+    {
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        QString value, result;
+        SendReceive(1, 512, false, true, value, result);
+        QCOMPARE(result, kNoError);
+        QCOMPARE(value, QString("3200"));
+
+        QString w = "1500";
+        SendReceive(1, 619, true, true, w, result);
+        QCOMPARE(result, kNoError);
+        QCOMPARE(w, QString("1500")); // a write never changes the value text
+        QCOMPARE(int(link.drive().word(619)), 1500);
+        const auto log = link.drive().requests();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0].frame, hex("010200"));
+        QCOMPARE(log[1].frame, hex("81026B05DCCF"));
+
+        // Non-volatile memory is a memory of its own.
+        link.drive().setWord(14336, 77, false);
+        link.drive().setWord(14336, 11, true);
+        SendReceive(1, 14336, false, false, value, result);
+        QCOMPARE(result, kNoError);
+        QCOMPARE(value, QString("77"));
+    }
+
+    void readValueTexts_data()
+    {
+        QTest::addColumn<int>("word");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("FF FF") << 0xFFFF << "-1";
+        QTest::newRow("80 00") << 0x8000 << "-32768";
+        QTest::newRow("7F FF") << 0x7FFF << "32767";
+        QTest::newRow("FC 18") << 0xFC18 << "-1000";
+        QTest::newRow("0") << 0 << "0";
+    }
+    void readValueTexts()
+    {
+        QFETCH(int, word);
+        QFETCH(QString, text);
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        link.drive().setWord(700, word);
+        QString value = "untouched", result;
+        SendReceive(1, 700, false, true, value, result);
+        QCOMPARE(result, kNoError);
+        QCOMPARE(value, text);
+    }
+
+    void faultyAnswers_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("tries");
+        using K = hxsim::FaultKind;
+        QTest::newRow("write, extra byte") << int(K::ExtraByte) << true << -1 << kEchoError << 6;
+        QTest::newRow("write, wrong echo") << int(K::WrongEcho) << true << -1 << kEchoError << 6;
+        QTest::newRow("read, first bytes not echoed") << int(K::WrongEcho) << false << -1 << kNoError << 1;
+        QTest::newRow("read, extra byte") << int(K::ExtraByte) << false << -1 << kNoError << 1;
+        QTest::newRow("read, wrong checksum") << int(K::WrongChecksum) << false << -1 << kChecksumError << 6;
+        QTest::newRow("read, silent") << int(K::Silent) << false << -1 << kTimeoutError << 6;
+        QTest::newRow("write, silent") << int(K::Silent) << true << -1 << kTimeoutError << 6;
+        QTest::newRow("read, answer in pieces") << int(K::Split) << false << -1 << kNoError << 1;
+        QTest::newRow("write, answer in pieces") << int(K::Split) << true << -1 << kNoError << 1;
+        QTest::newRow("read, short delay") << int(K::Delay) << false << -1 << kNoError << 1;
+        QTest::newRow("read, one silent try") << int(K::Silent) << false << 1 << kNoError << 2;
+        QTest::newRow("write, five silent tries") << int(K::Silent) << true << 5 << kNoError << 6;
+        QTest::newRow("read, garbage first, once") << int(K::Garbage) << false << 1 << kNoError << 2;
+    }
+    void faultyAnswers()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, write);
+        QFETCH(int, count);
+        QFETCH(QString, result);
+        QFETCH(int, tries);
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        link.drive().setWord(300, 1234);
+        hxsim::Fault f;
+        f.kind = hxsim::FaultKind(kind);
+        f.count = count;
+        f.delayMs = 20;
+        link.drive().setFault(f);
+
+        QString value = write ? "42" : "", res;
+        SendReceive(1, 300, write, true, value, res);
+        QCOMPARE(res, result);
+        const auto log = link.drive().requests();
+        QCOMPARE(log.size(), tries);
+        for (const auto& r : log) // every try sends the same frame
+            QCOMPARE(r.frame, log.first().frame);
+        if (!write && res == kNoError)
+            QCOMPARE(value, QString("1234"));
+    }
+
+    void checksumErrorKeepsTheUncheckedValue()
+    {
+        hxsim::Fault f;
+        f.kind = hxsim::FaultKind::WrongChecksum;
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        link.drive().setWord(300, -1000);
+        link.drive().setFault(f);
+        QString value = "5", res;
+        SendReceive(1, 300, false, true, value, res);
+        QCOMPARE(res, kChecksumError);
+        QCOMPARE(value, QString("-1000"));
+    }
+
+    void timeoutLeavesTheValueTextAsPassed()
+    {
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        hxsim::Fault f;
+        f.kind = hxsim::FaultKind::Silent;
+        link.drive().setFault(f);
+        QString value = "as passed", res;
+        SendReceive(1, 300, false, true, value, res);
+        QCOMPARE(res, kTimeoutError);
+        QCOMPARE(value, QString("as passed"));
+    }
+
+    // A drive that is not there must never seem to answer: if the line
+    // echoed what we send, this write would come back as a perfect echo.
+    void unservedDriveTimesOutAndLineDoesNotEcho()
+    {
+        hxtest::SimLink link(1);
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        QString value = "99", res;
+        SendReceive(2, 300, true, true, value, res);
+        QCOMPARE(res, kTimeoutError);
+        QCOMPARE(int(link.drive().word(300)), 0);
+        SendReceive(2, 300, false, true, value, res);
+        QCOMPARE(res, kTimeoutError);
+    }
+
+    void broadcastDriveNumberReachesEveryDrive()
+    {
+        hxtest::SimLink link(7);
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        QString value = "0", res;
+        SendReceive(63, 951, true, true, value, res);
+        QCOMPARE(res, kNoError);
+        QCOMPARE(link.drive().requests().first().frame, hex("BF03B7000079"));
+    }
+
+    void closedPortTimesOutWithoutSending()
+    {
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(!MSComm1().PortOpen());
+        QString value = "kept", res;
+        SendReceive(1, 512, false, true, value, res);
+        QCOMPARE(res, kTimeoutError);
+        QCOMPARE(value, QString("kept"));
+        QVERIFY(link.drive().requests().isEmpty());
+    }
+
+    void outOfRangeArgumentsSendNothing_data()
+    {
+        QTest::addColumn<int>("drive");
+        QTest::addColumn<qint64>("address");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("drive 64") << 64 << qint64(1) << "1";
+        QTest::newRow("address 65536") << 1 << qint64(65536) << "1";
+        QTest::newRow("value beyond 32 bits") << 1 << qint64(1) << "4294967296";
+    }
+    void outOfRangeArgumentsSendNothing()
+    {
+        QFETCH(int, drive);
+        QFETCH(qint64, address);
+        QFETCH(QString, value);
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        QString res;
+        SendReceive(drive, address, true, true, value, res);
+        QCOMPARE(res, kTimeoutError);
+        QTest::qWait(50);
+        QVERIFY(link.drive().requests().isEmpty());
+    }
+
+    void pulledCableTimesOut()
+    {
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        link.sim.server().closePty();
+        QString value = "x", res;
+        SendReceive(1, 512, false, true, value, res);
+        QCOMPARE(res, kTimeoutError);
+        QCOMPARE(value, QString("x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProtocol)
+#include "test_protocol.moc"

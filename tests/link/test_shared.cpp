@@ -1,0 +1,110 @@
+// The caption tables, the shared messages and the release display.
+#include "link/captions.h"
+#include "link/state.h"
+#include "link/steps.h"
+#include "platform/messagebox.h"
+
+#include <QtTest>
+
+using namespace hx;
+
+class TestShared : public QObject {
+    Q_OBJECT
+private slots:
+    void captionTables()
+    {
+        InitCaptionTables();
+        QCOMPARE(TxtParameters[0], QString("Parametri "));
+        QCOMPARE(TxtOperation[1], QString("Operation mode"));
+        QCOMPARE(TxtComPortNumber[2], QString());
+        QCOMPARE(TxtVariables[1], QString("VORN<  VARIABLES"));
+        QCOMPARE(TxtCommStatus[1], QString("Communication Error"));
+        const auto before = TxtSaveFile;
+        InitCaptionTables();
+        QCOMPARE(TxtSaveFile, before);
+        LanguageIndex = 1;
+        QCOMPARE(Caption(TxtDriveAddress), QString("Address drive:"));
+        LanguageIndex = 0;
+    }
+
+    void scopeReleaseMessage_data()
+    {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("it") << 0 << "HX4400 Loader" << QString::fromUtf8("La funzione oscilloscopio è presente dalla versione 1.700 in poi.");
+        QTest::newRow("en") << 1 << "HX440 Loader" << "The oscilloscope function is present from the 1.700 version.";
+        QTest::newRow("fr") << 2 << "HX4400 Loader" << "La fonction oscilloscope est presente a partir de la version 1.700.";
+    }
+    void scopeReleaseMessage()
+    {
+        QFETCH(int, lang);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        MsgSeam seam;
+        ShowScopeReleaseMsg(lang);
+        QCOMPARE(seam.boxes.size(), 1);
+        QCOMPARE(seam.boxes[0].title, title);
+        QCOMPARE(seam.boxes[0].text, text);
+        QCOMPARE(seam.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(seam.boxes[0].buttons, MsgButtons::Ok);
+    }
+
+    void scopeReleaseMessageOtherIndexShowsNothing()
+    {
+        MsgSeam seam;
+        int lang = 3;
+        ShowScopeReleaseMsg(lang);
+        QVERIFY(seam.boxes.isEmpty());
+    }
+
+    void commErrorMessage()
+    {
+        MsgSeam seam;
+        int lang = 1;
+        ShowCommError(lang);
+        lang = 0;
+        ShowCommError(lang);
+        lang = 5;
+        ShowCommError(lang);
+        QCOMPARE(seam.boxes.size(), 2);
+        QCOMPARE(seam.boxes[0].title, QString("Communication Error"));
+        QCOMPARE(seam.boxes[0].text, QString("Communication error between HX4400 and PC.\rCheck PINouts of the connection cable.\r"
+                                             "Follow again the procedure,if always in error see the Help on Line."));
+        QCOMPARE(seam.boxes[1].title, QString("Errore di comunicazione"));
+        QCOMPARE(seam.boxes[1].text.count('\r'), 2);
+    }
+
+    void releaseGateTexts()
+    {
+        QCOMPARE(ReleaseGateText(0, GateText::Release200), QString::fromUtf8("Modalità disponibile SOLO nelle versioni 3.20x e 5.2000"));
+        QCOMPARE(ReleaseGateText(1, GateText::Release20x), QString("Function is available for 3.20x version and 5.200 version."));
+        QCOMPARE(ReleaseGateText(2, GateText::Release200), QString("Function is available for 3.200 version and 5.200 version."));
+        for (int r : {3200, 3201, 3203, 3204, 3205, 5200})
+            QVERIFY(IsGatedRelease(r));
+        for (int r : {0, 1700, 3202, 3206, 5201})
+            QVERIFY(!IsGatedRelease(r));
+    }
+
+    void releaseDisplay()
+    {
+        QCOMPARE(ReleaseDisplay("3200"), QString("3.200"));
+        QCOMPARE(ReleaseDisplay("1700"), QString("1.700"));
+        QCOMPARE(ReleaseDisplay("0"), QString("0."));
+        QCOMPARE(ReleaseDisplay(" 5200 "), QString("5.200"));
+    }
+
+    void resetSharedState()
+    {
+        DriveNumber = 5;
+        R101Addr = 997;
+        PasswordOk = true;
+        ResetSharedState();
+        QCOMPARE(DriveNumber, 0);
+        QCOMPARE(R101Addr, 0);
+        QVERIFY(!PasswordOk);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShared)
+#include "test_shared.moc"
