@@ -1,0 +1,779 @@
+// The drive simulator, driven the way the loader drives it: through the slave
+// side of its pseudo-terminal with plain POSIX reads and writes.
+#include "sim/pty.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <unistd.h>
+
+using hxsim::Drive;
+using hxsim::Fault;
+using hxsim::FaultKind;
+
+Q_DECLARE_METATYPE(hxsim::FaultKind)
+
+namespace {
+
+// The client end of the line: the device a program opens as its serial port.
+class Line {
+public:
+    explicit Line(const QString& path)
+        : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC))
+    {
+    }
+    ~Line()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+    bool send(const QByteArray& bytes)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n < 0 && errno != EINTR && errno != EAGAIN)
+                return false;
+            if (n > 0)
+                done += n;
+        }
+        return true;
+    }
+
+    // Reads until count bytes have come or timeoutMs has passed.
+    QByteArray receive(int count, int timeoutMs = 5000)
+    {
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < count) {
+            const qint64 left = timeoutMs - t.elapsed();
+            if (left <= 0 || !readSome(&got, static_cast<int>(left), count - got.size()))
+                break;
+        }
+        return got;
+    }
+
+    // Everything that arrives within the next ms milliseconds.
+    QByteArray collectFor(int ms)
+    {
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        for (qint64 left = ms; left > 0; left = ms - t.elapsed()) {
+            if (!readSome(&got, static_cast<int>(left), 4096))
+                break;
+        }
+        return got;
+    }
+
+private:
+    // False on timeout or a dead line.
+    bool readSome(QByteArray* into, int timeoutMs, qsizetype max)
+    {
+        pollfd pfd{fd_, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, timeoutMs);
+        if (r <= 0 || !(pfd.revents & POLLIN))
+            return false;
+        char buf[4096];
+        const ssize_t n = ::read(fd_, buf, static_cast<size_t>(std::min<qsizetype>(max, sizeof buf)));
+        if (n <= 0)
+            return errno == EAGAIN || errno == EINTR;
+        into->append(buf, n);
+        return true;
+    }
+
+    int fd_;
+};
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+char byte(int v)
+{
+    return static_cast<char>(static_cast<uint8_t>(v & 0xFF));
+}
+
+QByteArray readFrame(int drive, int address, bool nonVolatile = false)
+{
+    QByteArray f;
+    f.append(byte(drive | (nonVolatile ? 0x40 : 0)));
+    f.append(byte(address >> 8));
+    f.append(byte(address));
+    return f;
+}
+
+QByteArray writeFrame(int drive, int address, int value, bool nonVolatile = false)
+{
+    QByteArray f;
+    f.append(byte(0x80 | drive | (nonVolatile ? 0x40 : 0)));
+    f.append(byte(address >> 8));
+    f.append(byte(address));
+    f.append(byte(value >> 8));
+    f.append(byte(value));
+    int sum = 0;
+    for (char c : f)
+        sum += static_cast<uint8_t>(c);
+    f.append(byte(sum));
+    return f;
+}
+
+QByteArray readAnswer(const QByteArray& request, int value)
+{
+    const int hi = (value >> 8) & 0xFF;
+    const int lo = value & 0xFF;
+    QByteArray answer = request;
+    answer.append(byte(hi));
+    answer.append(byte(lo));
+    answer.append(byte(hi + lo));
+    return answer;
+}
+
+} // namespace
+
+class SimTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void examples_data();
+    void examples();
+    void memoriesAreSeparate();
+    void otherDrivesStayInStep_data();
+    void otherDrivesStayInStep();
+    void doesNotEcho();
+    void faults_data();
+    void faults();
+    void faultFilters_data();
+    void faultFilters();
+    void splitPieces_data();
+    void splitPieces();
+    void requestLog();
+    void executedCommands_data();
+    void executedCommands();
+    void pacing_data();
+    void pacing();
+    void clientMayReopen();
+    void serialPortClient();
+    void closePtyHangsUp();
+    void programServes_data();
+    void programServes();
+    void programRejectsBadArguments_data();
+    void programRejectsBadArguments();
+
+private:
+    // Sends request and checks that exactly expected comes back.
+    void exchange(const QByteArray& request, const QByteArray& expected);
+
+    std::unique_ptr<hxsim::Simulator> sim_;
+    std::unique_ptr<Line> line_;
+};
+
+void SimTest::init()
+{
+    sim_ = std::make_unique<hxsim::Simulator>(1, 3200);
+    QVERIFY(sim_->start());
+    QVERIFY(sim_->devicePath().startsWith("/dev/pts/"));
+    line_ = std::make_unique<Line>(sim_->devicePath());
+    QVERIFY(line_->isOpen());
+}
+
+void SimTest::cleanup()
+{
+    line_.reset();
+    sim_.reset();
+}
+
+void SimTest::exchange(const QByteArray& request, const QByteArray& expected)
+{
+    QVERIFY(line_->send(request));
+    QCOMPARE(line_->receive(static_cast<int>(expected.size())).toHex(' '), expected.toHex(' '));
+}
+
+void SimTest::examples_data()
+{
+    QTest::addColumn<int>("driveNumber");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("ram");
+    QTest::addColumn<int>("before"); // word at address before the request
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("after"); // word at address after the request
+
+    QTest::newRow("read release") << 1 << 512 << true << 3200 << hex("01 02 00") << hex("01 02 00 0C 80 8C") << 3200;
+    QTest::newRow("write 1500 to 619") << 1 << 619 << true << 0 << hex("81 02 6B 05 DC CF")
+                                       << hex("81 02 6B 05 DC CF") << 1500;
+    QTest::newRow("read non-volatile 14336 of drive 5")
+        << 5 << 14336 << false << 0x1234 << hex("45 38 00") << hex("45 38 00 12 34 46") << 0x1234;
+    QTest::newRow("everyone writes 0 to 951") << 1 << 951 << true << 77 << hex("BF 03 B7 00 00 79")
+                                              << hex("BF 03 B7 00 00 79") << 0;
+    QTest::newRow("everyone writes, drive 9") << 9 << 951 << true << 77 << hex("BF 03 B7 00 00 79")
+                                              << hex("BF 03 B7 00 00 79") << 0;
+    QTest::newRow("everyone reads") << 9 << 512 << true << 3200 << hex("3F 02 00") << hex("3F 02 00 0C 80 8C")
+                                    << 3200;
+    QTest::newRow("write -2") << 1 << 100 << true << 0 << hex("81 00 64 FF FE E2") << hex("81 00 64 FF FE E2") << -2;
+    QTest::newRow("read -2") << 1 << 100 << true << -2 << hex("01 00 64") << hex("01 00 64 FF FE FD") << -2;
+    QTest::newRow("write non-volatile") << 1 << 700 << false << 0 << hex("C1 02 BC 80 00 FF")
+                                        << hex("C1 02 BC 80 00 FF") << -32768;
+    QTest::newRow("read drive 0") << 0 << 65535 << true << 0x0102 << hex("00 FF FF") << hex("00 FF FF 01 02 03")
+                                  << 0x0102;
+}
+
+void SimTest::examples()
+{
+    QFETCH(int, driveNumber);
+    QFETCH(int, address);
+    QFETCH(bool, ram);
+    QFETCH(int, before);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, after);
+
+    Drive& d = sim_->drive();
+    d.setDriveNumber(driveNumber);
+    d.setWord(address, before, ram);
+
+    exchange(request, answer);
+    QCOMPARE(line_->collectFor(100), QByteArray());
+    QCOMPARE(int(d.word(address, ram)), after);
+}
+
+void SimTest::memoriesAreSeparate()
+{
+    Drive& d = sim_->drive();
+    QCOMPARE(int(d.word(512, true)), 3200);
+    QCOMPARE(int(d.word(512, false)), 3200);
+
+    exchange(writeFrame(1, 4000, 1111), writeFrame(1, 4000, 1111));
+    exchange(writeFrame(1, 4000, -2222, true), writeFrame(1, 4000, -2222, true));
+    exchange(readFrame(1, 4000), readAnswer(readFrame(1, 4000), 1111));
+    exchange(readFrame(1, 4000, true), readAnswer(readFrame(1, 4000, true), -2222));
+    QCOMPARE(int(d.word(4000, true)), 1111);
+    QCOMPARE(int(d.word(4000, false)), -2222);
+
+    d.setRelease(3205);
+    QCOMPARE(d.release(), 3205);
+    exchange(readFrame(1, 512), readAnswer(readFrame(1, 512), 3205));
+    exchange(readFrame(1, 512, true), readAnswer(readFrame(1, 512, true), 3205));
+}
+
+void SimTest::otherDrivesStayInStep_data()
+{
+    QTest::addColumn<QByteArray>("ignored"); // frames that get no answer
+    QTest::addColumn<bool>("byteByByte");
+
+    const QByteArray otherRead = readFrame(2, 600);
+    const QByteArray otherWrite = writeFrame(2, 600, 999);
+    QByteArray badChecksum = writeFrame(1, 600, 999);
+    badChecksum[5] = byte(badChecksum[5] + 1);
+
+    QTest::newRow("read for drive 2") << otherRead << false;
+    QTest::newRow("write for drive 2") << otherWrite << false;
+    QTest::newRow("write with a wrong checksum") << badChecksum << false;
+    QTest::newRow("several, all at once") << otherWrite + otherRead + badChecksum + otherRead << false;
+    QTest::newRow("several, byte by byte") << otherRead + otherWrite + badChecksum << true;
+    QTest::newRow("non-volatile write for drive 62") << writeFrame(62, 600, 999, true) << false;
+}
+
+void SimTest::otherDrivesStayInStep()
+{
+    QFETCH(QByteArray, ignored);
+    QFETCH(bool, byteByByte);
+
+    Drive& d = sim_->drive();
+    d.setWord(600, 0x1234);
+    d.setWord(600, 0x1234, false);
+    const QByteArray good = readFrame(1, 600);
+    const QByteArray all = ignored + good;
+    if (byteByByte) {
+        for (char c : all) {
+            QVERIFY(line_->send(QByteArray(1, c)));
+            QTest::qWait(2);
+        }
+    } else {
+        QVERIFY(line_->send(all));
+    }
+    const QByteArray expected = readAnswer(good, 0x1234);
+    QCOMPARE(line_->receive(static_cast<int>(expected.size())).toHex(' '), expected.toHex(' '));
+    QCOMPARE(line_->collectFor(100), QByteArray());
+    QCOMPARE(int(d.word(600, true)), 0x1234);
+    QCOMPARE(int(d.word(600, false)), 0x1234);
+}
+
+void SimTest::doesNotEcho()
+{
+    // Drive 2 is not served here: whatever comes back would be the line
+    // echoing the request.
+    QVERIFY(line_->send(readFrame(2, 512)));
+    QCOMPARE(line_->collectFor(300), QByteArray());
+
+    // Nor does the line hand the drive's own answer back to it as a request.
+    exchange(readFrame(1, 512), readAnswer(readFrame(1, 512), 3200));
+    QCOMPARE(line_->collectFor(300), QByteArray());
+    const QList<hxsim::Request> log = sim_->drive().requests();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.at(0).frame.toHex(' '), readFrame(2, 512).toHex(' '));
+    QCOMPARE(log.at(1).frame.toHex(' '), readFrame(1, 512).toHex(' '));
+}
+
+void SimTest::faults_data()
+{
+    QTest::addColumn<FaultKind>("kind");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("stores");
+    QTest::addColumn<int>("minMs");
+
+    // Word 600 holds 0x1234; the write puts 3000 there.
+    const QByteArray read = hex("01 02 58");
+    const QByteArray readOk = hex("01 02 58 12 34 46");
+    const QByteArray write = hex("81 02 58 0B B8 9E");
+    const QByteArray garbage = hex("55 55 55");
+
+    QTest::newRow("silent read") << FaultKind::Silent << read << QByteArray() << false << 0;
+    QTest::newRow("silent write") << FaultKind::Silent << write << QByteArray() << false << 0;
+    QTest::newRow("delayed read") << FaultKind::Delay << read << readOk << false << 40;
+    QTest::newRow("delayed write") << FaultKind::Delay << write << write << true << 40;
+    QTest::newRow("read, wrong checksum") << FaultKind::WrongChecksum << read << hex("01 02 58 12 34 47") << false << 0;
+    QTest::newRow("write, wrong checksum") << FaultKind::WrongChecksum << write << hex("81 02 58 0B B8 9F") << true << 0;
+    QTest::newRow("read, wrong echo") << FaultKind::WrongEcho << read << hex("02 02 58 12 34 46") << false << 0;
+    QTest::newRow("write, wrong echo") << FaultKind::WrongEcho << write << hex("81 03 58 0B B8 9E") << true << 0;
+    QTest::newRow("read, extra byte") << FaultKind::ExtraByte << read << readOk + hex("00") << false << 0;
+    QTest::newRow("write, extra byte") << FaultKind::ExtraByte << write << write + hex("00") << true << 0;
+    QTest::newRow("read in pieces") << FaultKind::Split << read << readOk << false << 80;
+    QTest::newRow("write in pieces") << FaultKind::Split << write << write << true << 80;
+    QTest::newRow("read after garbage") << FaultKind::Garbage << read << garbage + readOk << false << 0;
+    QTest::newRow("write after garbage") << FaultKind::Garbage << write << garbage + write << true << 0;
+}
+
+void SimTest::faults()
+{
+    QFETCH(FaultKind, kind);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, stores);
+    QFETCH(int, minMs);
+
+    Drive& d = sim_->drive();
+    d.setWord(600, 0x1234);
+    Fault f;
+    f.kind = kind;
+    f.delayMs = 40;
+    f.pieceBytes = 2;
+    f.garbageBytes = 3;
+    f.count = 1;
+    d.setFault(f);
+
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(line_->send(request));
+    if (expected.isEmpty()) {
+        QCOMPARE(line_->collectFor(300), QByteArray());
+    } else {
+        QCOMPARE(line_->receive(static_cast<int>(expected.size())).toHex(' '), expected.toHex(' '));
+        QVERIFY2(t.elapsed() >= minMs, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(line_->collectFor(100), QByteArray());
+    }
+
+    // The fault hit once and is gone; the drive stored the write unless it
+    // stayed silent.
+    QCOMPARE(d.fault().kind, FaultKind::None);
+    const int now = stores ? 3000 : 0x1234;
+    exchange(readFrame(1, 600), readAnswer(readFrame(1, 600), now));
+    QCOMPARE(int(d.word(600)), now);
+    const QList<hxsim::Request> log = d.requests();
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log.at(0).answered, !expected.isEmpty());
+    QVERIFY(log.at(1).answered);
+}
+
+void SimTest::faultFilters_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("address");
+    // Reads in order, each as drive@address:outcome, outcome one of ok (right
+    // answer), bad (wrong checksum), none (no answer); "clear" clears the
+    // fault.
+    QTest::addColumn<QString>("steps");
+
+    QTest::newRow("count 1") << 1 << -1 << "1@600:bad 1@600:ok 1@601:ok";
+    QTest::newRow("count 2") << 2 << -1 << "1@600:bad 1@601:bad 1@600:ok";
+    QTest::newRow("until cleared") << -1 << -1 << "1@600:bad 1@601:bad 1@600:bad 1@602:bad clear 1@600:ok";
+    QTest::newRow("count 0 clears at once") << 0 << -1 << "1@600:ok";
+    QTest::newRow("one address") << 1 << 601 << "1@600:ok 1@602:ok 1@601:bad 1@601:ok";
+    QTest::newRow("one address, count 2") << 2 << 601 << "1@601:bad 1@600:ok 1@601:bad 1@601:ok";
+    QTest::newRow("one address until cleared") << -1 << 601 << "1@601:bad 1@600:ok 1@601:bad clear 1@601:ok";
+    QTest::newRow("other drives do not count") << 1 << -1 << "2@600:none 1@600:bad 1@600:ok";
+    QTest::newRow("everyone's frames count") << 1 << -1 << "63@600:bad 1@600:ok";
+}
+
+void SimTest::faultFilters()
+{
+    QFETCH(int, count);
+    QFETCH(int, address);
+    QFETCH(QString, steps);
+
+    Drive& d = sim_->drive();
+    for (int a = 600; a <= 602; ++a)
+        d.setWord(a, a * 3);
+    Fault f;
+    f.kind = FaultKind::WrongChecksum;
+    f.count = count;
+    f.address = address;
+    d.setFault(f);
+
+    // Frames without an answer go out together with the next one, whose
+    // exact answer then shows that nothing came for them.
+    QByteArray pending;
+    for (const QString& step : steps.split(' ')) {
+        if (step == "clear") {
+            d.clearFault();
+            continue;
+        }
+        const QStringList parts = step.split(QRegularExpression("[@:]"));
+        QCOMPARE(parts.size(), 3);
+        const int drive = parts.at(0).toInt();
+        const int addr = parts.at(1).toInt();
+        const QString outcome = parts.at(2);
+        const QByteArray request = readFrame(drive, addr);
+        if (outcome == "none") {
+            pending += request;
+            continue;
+        }
+        QByteArray expected = readAnswer(request, addr * 3);
+        if (outcome == "bad")
+            expected[5] = byte(expected[5] + 1);
+        exchange(pending + request, expected);
+        pending.clear();
+    }
+    QVERIFY(pending.isEmpty());
+    QCOMPARE(line_->collectFor(100), QByteArray());
+}
+
+void SimTest::splitPieces_data()
+{
+    QTest::addColumn<int>("pieceBytes");
+    QTest::addColumn<QList<int>>("sizes");
+
+    QTest::newRow("1") << 1 << QList<int>{1, 1, 1, 1, 1, 1};
+    QTest::newRow("2") << 2 << QList<int>{2, 2, 2};
+    QTest::newRow("4") << 4 << QList<int>{4, 2};
+    QTest::newRow("6") << 6 << QList<int>{6};
+    QTest::newRow("10") << 10 << QList<int>{6};
+}
+
+void SimTest::splitPieces()
+{
+    QFETCH(int, pieceBytes);
+    QFETCH(QList<int>, sizes);
+
+    // The model on its own: pieces and pauses as handed to the front end.
+    Drive d(1, 3200);
+    Fault f;
+    f.kind = FaultKind::Split;
+    f.pieceBytes = pieceBytes;
+    f.delayMs = 25;
+    d.setFault(f);
+    const QList<Drive::Piece> pieces = d.handle(hex("01 02 00"));
+    QCOMPARE(pieces.size(), sizes.size());
+    QByteArray joined;
+    for (int i = 0; i < pieces.size(); ++i) {
+        QCOMPARE(int(pieces.at(i).bytes.size()), sizes.at(i));
+        QCOMPARE(pieces.at(i).delayMs, i == 0 ? 0 : 25);
+        joined += pieces.at(i).bytes;
+    }
+    QCOMPARE(joined.toHex(' '), hex("01 02 00 0C 80 8C").toHex(' '));
+}
+
+void SimTest::requestLog()
+{
+    struct Entry {
+        const char* frame;
+        bool write;
+        bool nonVolatile;
+        int drive;
+        int address;
+        int value;
+        bool answered;
+    };
+    const Entry entries[] = {
+        {"01 02 00", false, false, 1, 512, 0, true},
+        {"81 02 6B 05 DC CF", true, false, 1, 619, 1500, true},
+        {"02 02 00", false, false, 2, 512, 0, false},
+        {"81 02 6B 05 DC 00", true, false, 1, 619, 1500, false},
+        {"82 02 6B 05 DC D0", true, false, 2, 619, 1500, false},
+        {"BF 03 B7 00 00 79", true, false, 63, 951, 0, true},
+        {"41 38 00", false, true, 1, 14336, 0, true},
+        {"C1 00 64 FF FE 22", true, true, 1, 100, -2, true},
+    };
+
+    Drive& d = sim_->drive();
+    const qint64 before = d.nowMs();
+    QByteArray all;
+    QByteArray answers;
+    for (const Entry& e : entries) {
+        all += hex(e.frame);
+        if (e.answered)
+            answers += e.write ? hex(e.frame) : readAnswer(hex(e.frame), e.address == 512 ? 3200 : 0);
+    }
+    exchange(all, answers);
+    const qint64 after = d.nowMs();
+
+    const QList<hxsim::Request> log = d.requests();
+    QCOMPARE(log.size(), int(std::size(entries)));
+    qint64 last = before;
+    for (int i = 0; i < log.size(); ++i) {
+        const hxsim::Request& r = log.at(i);
+        const Entry& e = entries[i];
+        QCOMPARE(r.frame.toHex(' '), hex(e.frame).toHex(' '));
+        QCOMPARE(r.write, e.write);
+        QCOMPARE(r.nonVolatile, e.nonVolatile);
+        QCOMPARE(r.drive, e.drive);
+        QCOMPARE(r.address, e.address);
+        QCOMPARE(r.value, e.value);
+        QCOMPARE(r.answered, e.answered);
+        QVERIFY(r.atMs >= last);
+        QVERIFY(r.atMs <= after);
+        last = r.atMs;
+    }
+
+    d.clearRequests();
+    QVERIFY(d.requests().isEmpty());
+}
+
+void SimTest::executedCommands_data()
+{
+    QTest::addColumn<int>("release");
+    QTest::addColumn<int>("codeRegister"); // -1: the release has none
+    QTest::addColumn<int>("executeRegister");
+
+    for (int release : {3200, 3201, 3203, 3204, 3205})
+        QTest::newRow(qPrintable(QString::number(release))) << release << 995 << 996;
+    QTest::newRow("5200") << 5200 << 973 << 974;
+    QTest::newRow("3202 has none") << 3202 << -1 << -1;
+    QTest::newRow("4000 has none") << 4000 << -1 << -1;
+}
+
+void SimTest::executedCommands()
+{
+    QFETCH(int, release);
+    QFETCH(int, codeRegister);
+    QFETCH(int, executeRegister);
+
+    Drive& d = sim_->drive();
+    d.setRelease(release);
+    QCOMPARE(int(d.word(512, true)), release);
+    QCOMPARE(int(d.word(512, false)), release);
+    QCOMPARE(Drive::codeRegister(release), codeRegister);
+    QCOMPARE(Drive::executeRegister(release), executeRegister);
+
+    auto write = [this](int address, int value, bool nonVolatile = false) {
+        const QByteArray f = writeFrame(1, address, value, nonVolatile);
+        exchange(f, f);
+    };
+
+    if (codeRegister < 0) {
+        for (int pair : {995, 973}) {
+            write(pair, 42);
+            write(pair + 1, 1);
+        }
+        QVERIFY(d.executedCommands().isEmpty());
+        return;
+    }
+
+    const qint64 before = d.nowMs();
+    write(codeRegister, 42);
+    QVERIFY(d.executedCommands().isEmpty()); // the code alone does nothing
+    write(executeRegister, 1);
+    write(executeRegister, 2);                // only 1 executes
+    write(codeRegister, 7);
+    write(executeRegister, 1, true);          // not from non-volatile memory
+    write(executeRegister, 1);
+    write(codeRegister, -3);
+    exchange(writeFrame(63, executeRegister, 1), writeFrame(63, executeRegister, 1));
+
+    const QList<hxsim::ExecutedCommand> done = d.executedCommands();
+    QCOMPARE(done.size(), 3);
+    QCOMPARE(done.at(0).code, 42);
+    QCOMPARE(done.at(1).code, 7);
+    QCOMPARE(done.at(2).code, -3);
+    for (const hxsim::ExecutedCommand& c : done)
+        QVERIFY(c.atMs >= before && c.atMs <= d.nowMs());
+
+    d.clearExecutedCommands();
+    QVERIFY(d.executedCommands().isEmpty());
+}
+
+void SimTest::pacing_data()
+{
+    QTest::addColumn<QByteArray>("requests");
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<int>("minMs"); // bytes * 10 bits at 1200 baud
+
+    const QByteArray read = readFrame(1, 512);
+    const QByteArray write = writeFrame(1, 700, 5);
+    QTest::newRow("read") << read << readAnswer(read, 3200) << 75;
+    QTest::newRow("write") << write << write << 100;
+    QTest::newRow("two reads at once") << read + read << readAnswer(read, 3200) + readAnswer(read, 3200) << 125;
+}
+
+void SimTest::pacing()
+{
+    QFETCH(QByteArray, requests);
+    QFETCH(QByteArray, answers);
+    QFETCH(int, minMs);
+
+    // Only the lower bound is certain: the answers cannot come sooner than
+    // the line would carry the bytes.
+    sim_->server().setBaud(1200);
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(line_->send(requests));
+    QCOMPARE(line_->receive(static_cast<int>(answers.size())).toHex(' '), answers.toHex(' '));
+    QVERIFY2(t.elapsed() >= minMs, qPrintable(QString::number(t.elapsed())));
+}
+
+void SimTest::clientMayReopen()
+{
+    exchange(readFrame(1, 512), readAnswer(readFrame(1, 512), 3200));
+    line_.reset();
+    line_ = std::make_unique<Line>(sim_->devicePath());
+    QVERIFY(line_->isOpen());
+    exchange(readFrame(1, 512), readAnswer(readFrame(1, 512), 3200));
+}
+
+void SimTest::serialPortClient()
+{
+    // The way the loader opens its port; the line settings it makes must not
+    // disturb the simulator.
+    line_.reset();
+    QSerialPort port(sim_->devicePath());
+    port.setBaudRate(QSerialPort::Baud9600);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+
+    const QByteArray request = writeFrame(1, 619, 1500) + readFrame(1, 619);
+    const QByteArray expected = writeFrame(1, 619, 1500) + readAnswer(readFrame(1, 619), 1500);
+    QCOMPARE(port.write(request), request.size());
+    QByteArray got;
+    while (got.size() < expected.size() && port.waitForReadyRead(5000))
+        got += port.readAll();
+    QCOMPARE(got.toHex(' '), expected.toHex(' '));
+}
+
+void SimTest::closePtyHangsUp()
+{
+    exchange(readFrame(1, 512), readAnswer(readFrame(1, 512), 3200));
+    sim_->server().closePty();
+
+    pollfd pfd{line_->fd(), POLLIN, 0};
+    QCOMPARE(::poll(&pfd, 1, 2000), 1);
+    bool hungUp = (pfd.revents & POLLHUP) != 0;
+    if (!hungUp) {
+        char c = 0;
+        const ssize_t n = ::read(line_->fd(), &c, 1);
+        hungUp = n == 0 || (n < 0 && errno == EIO);
+    }
+    QVERIFY2(hungUp, qPrintable(QString("revents 0x%1").arg(pfd.revents, 0, 16)));
+    sim_->stop(); // harmless after the line is gone
+}
+
+void SimTest::programServes_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void SimTest::programServes()
+{
+    QFETCH(int, signal);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath("drive");
+    QVERIFY(QFile::link("/nonexistent-old-device", link)); // replaced at start
+
+    QProcess p;
+    p.start(HXSIM_PATH, {"--drive", "3", "--release", "5200", "--word", "600=1234", "--nvword", "600=-5",
+                         "--baud=0", "--link", link});
+    QVERIFY(p.waitForStarted());
+    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
+    }
+    const QString device = QString::fromLocal8Bit(p.readLine()).trimmed();
+    QVERIFY2(device.startsWith("/dev/pts/"), qPrintable(device));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), device);
+
+    {
+        Line viaLink(link);
+        QVERIFY(viaLink.isOpen());
+        const QByteArray release = hex("03 02 00");
+        QVERIFY(viaLink.send(release + hex("03 02 58") + hex("43 02 58") + readFrame(1, 512)));
+        const QByteArray expected = hex("03 02 00 14 50 64") + hex("03 02 58 04 D2 D6") + hex("43 02 58 FF FB FA");
+        QCOMPARE(viaLink.receive(static_cast<int>(expected.size())).toHex(' '), expected.toHex(' '));
+        QCOMPARE(viaLink.collectFor(100), QByteArray()); // drive 1 is not there
+    }
+
+    QCOMPARE(::kill(static_cast<pid_t>(p.processId()), signal), 0);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(link));
+}
+
+void SimTest::programRejectsBadArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("unknown option") << QStringList{"--bogus", "1"};
+    QTest::newRow("stray argument") << QStringList{"3"};
+    QTest::newRow("drive not a number") << QStringList{"--drive", "x"};
+    QTest::newRow("drive too high") << QStringList{"--drive", "64"};
+    QTest::newRow("missing value") << QStringList{"--release"};
+    QTest::newRow("negative baud") << QStringList{"--baud", "-1"};
+    QTest::newRow("word without value") << QStringList{"--word", "600"};
+    QTest::newRow("address too high") << QStringList{"--word", "70000=1"};
+    QTest::newRow("value too high") << QStringList{"--nvword", "1=70000"};
+    QTest::newRow("value not a number") << QStringList{"--word=1=two"};
+}
+
+void SimTest::programRejectsBadArguments()
+{
+    QFETCH(QStringList, args);
+
+    QProcess p;
+    p.start(HXSIM_PATH, args);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+    QVERIFY(p.readAllStandardError().contains("usage: hxsim"));
+}
+
+QTEST_GUILESS_MAIN(SimTest)
+#include "test_sim.moc"
