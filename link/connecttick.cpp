@@ -1,0 +1,246 @@
+// The connect tick of the communication-state window: every second it
+// reconnects to the drive, reads its release and, on success, mirrors the
+// drive's state into the main menu.
+#include "link/analogout.h"
+#include "link/closelists.h"
+#include "link/commstate.h"
+#include "link/protocol.h"
+#include "link/serialwindow.h"
+#include "link/state.h"
+#include "link/steps.h"
+#include "platform/menus.h"
+#include "platform/registry.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace hx {
+
+namespace {
+
+const QColor kFailureColour(255, 1, 0); // Windows colour &H1FF
+const QColor kSuccessColour(0, 255, 1); // Windows colour &H1FF00
+
+// A value text as a whole number (an empty text gives 0).
+int WholeNumber(const QString& value)
+{
+    const double v = RoundHalfEven(ReadNumber(value));
+    if (v > 2147483647.0)
+        return 2147483647;
+    if (v < -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+// Clears the running flag when the tick ends, unless the window has gone.
+class TickScope {
+public:
+    TickScope(QPointer<CommStateWindow>& self, bool& flag) : self_(self), flag_(flag) { flag_ = true; }
+    ~TickScope()
+    {
+        if (self_)
+            flag_ = false;
+    }
+    TickScope(const TickScope&) = delete;
+    TickScope& operator=(const TickScope&) = delete;
+
+private:
+    QPointer<CommStateWindow>& self_;
+    bool& flag_;
+};
+
+} // namespace
+
+void CommStateWindow::change_addr()
+{
+    switch (DriveRelease) {
+    case 3200:
+    case 3201:
+    case 3203:
+    case 3204:
+    case 3205:
+        CmdCodeAddr = 995;
+        CmdExecAddr = 996;
+        AfwEnableAddr = 959;
+        AfwThresholdAddr = 958;
+        ThermalSelAddr = 960;
+        R101Addr = 997;
+        break;
+    case 5200:
+        CmdCodeAddr = 973;
+        CmdExecAddr = 974;
+        AfwEnableAddr = 971;
+        AfwThresholdAddr = 970;
+        ThermalSelAddr = 972;
+        R101Addr = 975;
+        break;
+    default:
+        // Other releases keep the addresses of the last supported one.
+        break;
+    }
+}
+
+void CommStateWindow::showFailure(const QString& resultText)
+{
+    QPointer<CommStateWindow> self(this);
+    setStatoColour(kFailureColour);
+    numcom->setText(QString::number(tickPort_));
+    Stato->setText(resultText);
+    if (!self || !alive())
+        return;
+    SOFTREL->setText(QStringLiteral("X"));
+}
+
+void CommStateWindow::tick()
+{
+    if (ticking_)
+        return;
+    QPointer<CommStateWindow> self(this);
+    TickScope running(self, ticking_);
+    // The tick belongs to its window: once the window has been closed (by a
+    // handler that ran inside the tick) it goes no further.
+    auto closed = [&] { return !self || !alive(); };
+
+    // Port choice: a text that names no port keeps the previous number.
+    if (const int port = portFromList())
+        tickPort_ = port;
+
+    SerialPortControl& port = MSComm1();
+    QString value; // the release value text of this tick
+
+    // Reopen the port and read the release. Any failure here (the port cannot
+    // be closed, numbered or opened; the read gives no value text) goes
+    // straight to the second read.
+    bool trapped = false;
+    bool ok = true;
+    if (port.PortOpen())
+        ok = port.setPortOpen(false);
+    if (ok)
+        ok = port.setCommPort(tickPort_);
+    if (ok) {
+        QCoreApplication::processEvents();
+        if (closed())
+            return;
+    }
+    if (ok && !port.PortOpen())
+        ok = port.setPortOpen(true);
+    if (ok) {
+        QByteArray discard;
+        ok = port.Input(discard);
+    }
+    if (ok) {
+        SendReceive(DriveNumber, addr::Release, false, true, value, LastCommError);
+        DriveRelease = WholeNumber(value);
+        if (value.trimmed().isEmpty()) {
+            ok = false;
+        } else {
+            SOFTREL->setText(ReleaseDisplay(value));
+            change_addr();
+        }
+    }
+    if (!ok)
+        trapped = true;
+
+    bool secondRead = trapped || LastCommError != kNoError;
+    for (;;) {
+        if (secondRead) {
+            SendReceive(DriveNumber, addr::Release, false, true, value, LastCommError);
+            if (LastCommError != kNoError) {
+                showFailure(LastCommError);
+                return;
+            }
+        }
+
+        // Success display.
+        numcom->setText(QString::number(tickPort_));
+        setStatoColour(kSuccessColour);
+        Stato->setText(kNoError);
+        if (closed())
+            return;
+        DriveRelease = WholeNumber(value);
+        SOFTREL->setText(ReleaseDisplay(value));
+
+        SetConnectedMenuState();
+
+        // Keypad lock from bit 0x2000 of the control word.
+        SendReceive(DriveNumber, addr::ControlWord, false, true, value, LastCommError);
+        if (LastCommError == kNoError) {
+            const bool locked = (WholeNumber(value) & 0x2000) != 0;
+            SetMenuChecked(QStringLiteral("Keylock"), 13, locked);
+            SetMenuChecked(QStringLiteral("Keyunlocked"), 14, !locked);
+            KeypadUnlocked = !locked;
+        }
+
+        // Sensor resistor: 0 = 47 kOhm (PTC or NTC), 1 = 5.6 kOhm (PTC).
+        SendReceive(DriveNumber, R101Addr, false, true, value, LastCommError);
+        if (LastCommError == kNoError) {
+            const int r101 = WholeNumber(value);
+            const QString ntc = QStringLiteral("NTC_Sensor");
+            const QString ptc = QStringLiteral("PTC_Sensor");
+            if (r101 == 0) {
+                SetMenuEnabled(ptc, 43, false);
+                SetMenuChecked(ptc, 43, false);
+                SetMenuEnabled(ntc, 42, true);
+                SetMenuChecked(ntc, 42, true);
+            } else if (r101 == 1) {
+                SetMenuEnabled(ptc, 43, true);
+                SetMenuChecked(ptc, 43, true);
+                SetMenuEnabled(ntc, 42, false);
+                SetMenuChecked(ntc, 42, false);
+            }
+        }
+
+        // The sensor items ask for the service password again.
+        PasswordOk = false;
+
+        switch (ReadAnalogOutSel()) {
+        case AnalogOutRead::Done:
+        case AnalogOutRead::WindowClosed:
+            return;
+        case AnalogOutRead::PortFailed:
+            if (!trapped) {
+                trapped = true;
+                secondRead = true;
+                continue;
+            }
+            // A second failure in one tick: a request on the closed port
+            // would only time out.
+            showFailure(kTimeoutError);
+            return;
+        }
+    }
+}
+
+CommStateWindow::AnalogOutRead CommStateWindow::ReadAnalogOutSel()
+{
+    QPointer<CommStateWindow> self(this);
+    CloseList(closelist::AfterConnect);
+    if (!self || !alive())
+        return AnalogOutRead::WindowClosed;
+
+    SerialPortControl& port = MSComm1();
+    if (!port.PortOpen() && !port.setPortOpen(true))
+        return AnalogOutRead::PortFailed;
+    QByteArray discard;
+    if (!port.Input(discard))
+        return AnalogOutRead::PortFailed;
+
+    QString value;
+    SendReceive(DriveNumber, addr::AnalogOut, false, true, value, LastCommError);
+    if (LastCommError != kNoError) {
+        ShowCommError(LanguageIndex);
+        return AnalogOutRead::Done;
+    }
+    const int n = WholeNumber(value);
+    if (n >= 0 && n <= 14) {
+        const AnalogOutItem& item = kAnalogOutItems[static_cast<size_t>(n)];
+        SetMenuChecked(QString::fromLatin1(item.name), item.index, true);
+        AnalogOutSelection = n;
+    }
+    return AnalogOutRead::Done;
+}
+
+} // namespace hx
