@@ -139,9 +139,14 @@ bool PtyServer::waitUntil(Clock::time_point t)
         const auto now = Clock::now();
         if (now >= t)
             return true;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - now).count();
+        // Sleep to the nanosecond: a line-rate answer is a few milliseconds,
+        // and rounding each wait up to whole milliseconds would slow a paced
+        // line by a tenth.
+        const auto left = std::min<long long>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(t - now).count(), 1'000'000'000LL);
+        const timespec ts{static_cast<time_t>(left / 1'000'000'000LL), static_cast<long>(left % 1'000'000'000LL)};
         pollfd pfd{wake_[0], POLLIN, 0};
-        const int r = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        const int r = ::ppoll(&pfd, 1, &ts, nullptr);
         if (r > 0)
             return false; // only stop() writes to the pipe
         if (r < 0 && errno != EINTR)
