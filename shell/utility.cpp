@@ -1,11 +1,143 @@
+// The Utility menu: save, reset and default parameters, autophasing and the
+// encoder/output marker calibration, each sent through the drive's command
+// register pair.
+#include "shell/utility.h"
+
+#include "link/closelists.h"
+#include "link/protocol.h"
+#include "link/state.h"
+#include "link/steps.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "platform/windowids.h"
 #include "shell/commands.h"
 
 namespace hx {
 
-void CmdSaveParam() {}
-void CmdResetPar() {}
-void CmdDefaultPar() {}
-void CmdPhasing() {}
-void CmdEncMarker() {}
+namespace {
+
+const QString kTitle = QStringLiteral("HX4400 Loader");
+
+// Save, reset and default: sent, then the user is handed over to the
+// communication-state window whatever the drive answered.
+void SendAndShowCommState(const QString& code)
+{
+    CloseList(closelist::UtilityA);
+    if (!ReleaseGate())
+        return;
+    if (!OpenPortIfClosed())
+        return;
+    InputFlush();
+    SendDriveCommand(code);
+    InputFlush();
+    Registry::instance().show(win::SERIAL_STATE);
+}
+
+// One fault word; false (after the error box) when the drive did not answer
+// properly, so that its value cannot be trusted.
+bool ReadFaultWord(int address, QString& value)
+{
+    SendReceive(DriveNumber, address, false, true, value, LastCommError);
+    if (LastCommError == kNoError)
+        return true;
+    ShowSerialErrorBox();
+    return false;
+}
+
+} // namespace
+
+void ShowSerialErrorBox()
+{
+    const QString text = LanguageIndex == 0 ? QStringLiteral("Errore di comunicazione seriale!!")
+                                            : QStringLiteral("Communication Error!!");
+    MsgBox(text, MsgIcon::Critical, MsgButtons::Ok, kTitle);
+}
+
+void SendDriveCommand(const QString& code)
+{
+    QString value = code;
+    SendReceive(DriveNumber, CmdCodeAddr, true, true, value, LastCommError);
+    if (LastCommError != kNoError) {
+        // The execute register would run whatever code the drive still
+        // holds, so nothing is executed.
+        ShowSerialErrorBox();
+        return;
+    }
+    QString execute = QStringLiteral("1");
+    SendReceive(DriveNumber, CmdExecAddr, true, true, execute, LastCommError);
+    if (LastCommError != kNoError)
+        ShowSerialErrorBox();
+}
+
+void CmdSaveParam()
+{
+    SendAndShowCommState(drivecmd::SaveParam);
+}
+
+void CmdResetPar()
+{
+    SendAndShowCommState(drivecmd::ResetPar);
+}
+
+void CmdDefaultPar()
+{
+    SendAndShowCommState(drivecmd::DefaultPar);
+}
+
+void CmdPhasing()
+{
+    CloseList(closelist::UtilityA);
+    if (!ReleaseGate())
+        return;
+    if (!OpenPortIfClosed())
+        return;
+    InputFlush();
+
+    // Autophasing turns the motor: it is sent only when the drive reports,
+    // through two good reads, that it has no fault at all.
+    QString fault1;
+    QString fault2;
+    if (!ReadFaultWord(addr::FaultWord1, fault1))
+        return;
+    if (!ReadFaultWord(addr::FaultWord2, fault2))
+        return;
+    if (ReadNumber(fault1) != 0 || ReadNumber(fault2) != 0)
+        return;
+
+    SendDriveCommand(drivecmd::Autophasing);
+    Registry::instance().show(win::FRONT);
+}
+
+void CmdEncMarker()
+{
+    CloseList(closelist::UtilityA);
+    if (!ReleaseGate())
+        return;
+    if (!KeypadUnlocked) {
+        const QString text = LanguageIndex == 0
+            ? JoinLines({QStringLiteral("Impossibile effettuare modifiche!La tastiera risulta ancora bloccata!"),
+                         QString::fromUtf8("Utilizzare il relativo comando da menù!")})
+            : QStringLiteral("Keyboard is Locked!!Is NOT possible to modify the Encoder Marker parameter!");
+        MsgBox(text, MsgIcon::Information, MsgButtons::Ok, kTitle);
+        return;
+    }
+    if (!OpenPortIfClosed())
+        return;
+    InputFlush();
+    SendDriveCommand(drivecmd::MarkerCalibration);
+    if (LastCommError != kNoError)
+        return;
+
+    if (LanguageIndex == 0)
+        MsgBox(QString::fromUtf8("La configurazione del 'Marker Offset' proseguirà attraverso l'uso di 'HX4400 Real-Time'."),
+               MsgIcon::Information, MsgButtons::Ok, kTitle);
+    else if (LanguageIndex == 1)
+        MsgBox(QStringLiteral("Configure 'Marker Offset' using 'HX4400 Real-Time' view."),
+               MsgIcon::Information, MsgButtons::Ok, kTitle);
+
+    CloseList(closelist::UtilityB);
+    InputFlush();
+    Registry::instance().show(win::FRONT);
+}
 
 } // namespace hx
