@@ -1,0 +1,84 @@
+// Locking and unlocking the drive's own keypad: bit 0x2000 of the control
+// word, set means locked. The tool keeps its copy in KeypadUnlocked and in the
+// check marks of "Locked" and "UnLocked".
+#include "link/closelists.h"
+#include "link/protocol.h"
+#include "link/state.h"
+#include "link/steps.h"
+#include "platform/menus.h"
+#include "platform/registry.h"
+#include "platform/messagebox.h"
+#include "shell/commands.h"
+
+#include <QtGlobal>
+
+namespace hx {
+
+namespace {
+
+constexpr int kKeypadLockBit = 0x2000;
+constexpr int kKeypadUnlockMask = 0xDFFF;
+
+// The control word's value text as a signed 16-bit number.
+qint16 ControlWordValue(const QString& text)
+{
+    return static_cast<qint16>(static_cast<int>(RoundHalfEven(ReadNumber(text))));
+}
+
+void ShowKeypadMarks(bool unlocked)
+{
+    SetMenuChecked(QStringLiteral("Keylock"), 13, !unlocked);
+    SetMenuChecked(QStringLiteral("Keyunlocked"), 14, unlocked);
+    KeypadUnlocked = unlocked;
+}
+
+void ShowKeypadCommError()
+{
+    const QString text = LanguageIndex == 0 ? QStringLiteral("Errore di comunicazione seriale!!")
+                                            : QStringLiteral("Communication Error!!");
+    MsgBox(text, MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("HX4400 Loader"));
+}
+
+// Reads the control word, changes the lock bit and writes the word back; the
+// other bits go back as they were read.
+void WriteKeypadLock(bool lock)
+{
+    CloseList(closelist::Keypad);
+    if (!OpenPortIfClosed())
+        return;
+    InputFlush();
+
+    QString value;
+    SendReceive(DriveNumber, addr::ControlWord, false, true, value, LastCommError);
+    if (LastCommError != kNoError) {
+        ShowKeypadCommError();
+        return;
+    }
+    const qint16 word = ControlWordValue(value);
+    const qint16 changed = lock ? static_cast<qint16>(word | kKeypadLockBit)
+                                : static_cast<qint16>(word & kKeypadUnlockMask);
+    value = QString::number(changed);
+    SendReceive(DriveNumber, addr::ControlWord, true, true, value, LastCommError);
+    if (LastCommError != kNoError) {
+        ShowKeypadCommError();
+        return;
+    }
+    ShowKeypadMarks(!lock);
+}
+
+} // namespace
+
+void CmdKeylock() { WriteKeypadLock(true); }
+void CmdKeyunlocked() { WriteKeypadLock(false); }
+
+void RefreshKeypadLock()
+{
+    InputFlush();
+    QString value;
+    SendReceive(DriveNumber, addr::ControlWord, false, true, value, LastCommError);
+    if (LastCommError != kNoError)
+        return;
+    ShowKeypadMarks((ControlWordValue(value) & kKeypadLockBit) == 0);
+}
+
+} // namespace hx

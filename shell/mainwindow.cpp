@@ -1,0 +1,252 @@
+#include "shell/mainwindow.h"
+
+#include "link/analogout.h"
+#include "link/state.h"
+#include "platform/form.h"
+#include "platform/menus.h"
+#include "platform/registry.h"
+#include "shell/commands.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHash>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <vector>
+
+namespace hx {
+
+namespace {
+
+QPointer<MainWindow> g_main;
+std::function<void()> g_endProgramHook;
+
+// One entry of the menu tree: an item with its design state, or a submenu
+// (parent empty for the items of the menu bar itself).
+struct MenuDef {
+    QString name;
+    int index;
+    QString caption;
+    QString parent;
+    bool submenu;
+    bool enabled;
+    bool checked;
+    bool checkable;
+    std::function<void()> command;
+};
+
+MenuDef item(const char* name, int index, const char* caption, const char* parent, bool enabled,
+             bool checked, bool checkable, std::function<void()> command)
+{
+    return MenuDef{QString::fromLatin1(name), index, QString::fromUtf8(caption), QString::fromLatin1(parent),
+                   false, enabled, checked, checkable, std::move(command)};
+}
+
+MenuDef submenu(const char* name, int index, const char* caption, bool enabled)
+{
+    return MenuDef{QString::fromLatin1(name), index, QString::fromUtf8(caption), QString(), true, enabled,
+                   false, false, {}};
+}
+
+// The menu tree in menu-bar order, each submenu followed by its items.
+std::vector<MenuDef> menuTree()
+{
+    std::vector<MenuDef> t;
+    t.push_back(item("COM", 1, "COM Setting", "", true, false, false, CmdCom));
+    t.push_back(submenu("KeyBoard", 34, "KeyBoard", false));
+    t.push_back(item("Keylock", 13, "Locked", "KeyBoard", true, true, true, CmdKeylock));
+    t.push_back(item("Keyunlocked", 14, "UnLocked", "KeyBoard", true, true, true, CmdKeyunlocked));
+    t.push_back(submenu("R101", 36, "R101", false));
+    t.push_back(item("NTC_Sensor", 42, "47K - PTC or NTC Sensor", "R101", true, true, true, CmdSensor));
+    t.push_back(item("PTC_Sensor", 43, "5.6K - PTC Sensor", "R101", true, true, true, CmdSensor));
+    t.push_back(item("UpPar", 2, "Upload Par", "", true, false, false, CmdUpPar));
+    t.push_back(item("Down", 3, "Download", "", true, false, false, CmdDown));
+    t.push_back(item("StaFaul", 4, "Status/Faults", "", true, false, false, CmdStaFaul));
+    t.push_back(item("Scope", 5, "Oscilloscope", "", true, false, false, CmdScope));
+    t.push_back(item("Param", 6, "Parameter", "", true, false, false, CmdParam));
+    t.push_back(item("HX4400RT", 7, "HX4400 Real Time", "", true, false, false, CmdRealTime));
+    t.push_back(submenu("AnalogOut", 22, "Conf. Analog Out", false));
+    for (const AnalogOutItem& a : kAnalogOutItems) {
+        const int index = a.index;
+        t.push_back(item(a.name, a.index, a.italian, "AnalogOut", true, false, true,
+                         [index] { CmdAnalogOut(index); }));
+    }
+    t.push_back(submenu("Utile", 12, "Utility", false));
+    t.push_back(item("saveparam", -1, "Save Param", "Utile", true, true, true, CmdSaveParam));
+    t.push_back(item("ripri", -1, "Reset Par.", "Utile", true, true, true, CmdResetPar));
+    t.push_back(item("phasing", -1, "Autophasing", "Utile", true, true, true, CmdPhasing));
+    t.push_back(item("EncMarker", -1, "Enc/Out Marker Calibration", "Utile", true, true, true, CmdEncMarker));
+    t.push_back(item("default", -1, "Default Par.", "Utile", true, true, true, CmdDefaultPar));
+    t.push_back(submenu("ConvFile", 30, "Conversion File", true));
+    t.push_back(item("Par40d", 35, "File Par 40d", "ConvFile", true, true, true, CmdPar40d));
+    t.push_back(item("Par32d", 32, "File Par 32d", "ConvFile", true, true, true, CmdPar32d));
+    t.push_back(item("Par52d", 33, "File Par 52d", "ConvFile", true, true, true, CmdPar52d));
+    t.push_back(item("EditPar", 8, "Editor", "", true, false, false, CmdEditPar));
+    t.push_back(item("Information", 9, "Info", "", true, false, false, CmdInformation));
+    t.push_back(item("Help", 10, "Help", "", true, false, false, CmdHelp));
+    t.push_back(item("Out", 11, "Exit", "", true, false, false, CmdExit));
+    return t;
+}
+
+} // namespace
+
+MainWindow* MainWindow::instance()
+{
+    return g_main.data();
+}
+
+MainWindow* MainWindow::showMain()
+{
+    if (!g_main) {
+        g_main = new MainWindow;
+        g_main->onLoad();
+    }
+    g_main->show();
+    g_main->raise();
+    g_main->activateWindow();
+    return g_main.data();
+}
+
+MainWindow::MainWindow() : mdi_(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("HX_LOADER_MAINNEW"));
+    setWindowTitle(QStringLiteral("HX4400 Loader "));
+    setAccessibleName(QStringLiteral("HX4400 Loader"));
+    mdi_->setObjectName(QStringLiteral("MDIArea"));
+    setCentralWidget(mdi_);
+    resize(1024, 720);
+    buildMenus();
+
+    Registry::instance().setHost([this](Form* f) { attach(f); }, [this](Form* f) { activate(f); });
+
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+        if (!sub)
+            return;
+        auto* form = qobject_cast<Form*>(sub->widget());
+        if (!form)
+            return;
+        Registry& reg = Registry::instance();
+        if (reg.find(form->formId()) != form || reg.isUnloading(form->formId()))
+            return;
+        form->onActivate();
+    });
+}
+
+MainWindow::~MainWindow()
+{
+    Registry::instance().clearHost();
+    MenuItems::instance().clear();
+}
+
+void MainWindow::buildMenus()
+{
+    QHash<QString, QMenu*> menus;
+    for (const MenuDef& def : menuTree()) {
+        QAction* action = nullptr;
+        if (def.submenu) {
+            QMenu* menu = menuBar()->addMenu(def.caption);
+            menus.insert(def.name, menu);
+            action = menu->menuAction();
+        } else {
+            QMenu* parent = def.parent.isEmpty() ? nullptr : menus.value(def.parent);
+            action = parent ? parent->addAction(def.caption) : menuBar()->addAction(def.caption);
+            if (def.checkable) {
+                action->setCheckable(true);
+                action->setChecked(def.checked);
+            }
+            const auto command = def.command;
+            connect(action, &QAction::triggered, this, [action, command](bool checked) {
+                // A click leaves the check mark as it is: only the program
+                // moves it.
+                if (action->isCheckable()) {
+                    const QSignalBlocker block(action);
+                    action->setChecked(!checked);
+                }
+                if (command)
+                    command();
+            });
+        }
+        action->setObjectName(def.name);
+        action->setEnabled(def.enabled);
+        MenuItems::instance().add(def.name, def.index, action);
+    }
+}
+
+void MainWindow::onLoad()
+{
+    KeypadUnlocked = false;
+    PasswordOk = false;
+}
+
+QMdiSubWindow* MainWindow::subWindowOf(const Form* form) const
+{
+    if (!form)
+        return nullptr;
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    return sub && sub->mdiArea() == mdi_ ? sub : nullptr;
+}
+
+void MainWindow::attach(Form* form)
+{
+    QMdiSubWindow* sub = subWindowOf(form);
+    if (!sub) {
+        form->ensurePolished();
+        if (QLayout* l = form->layout())
+            l->activate();
+        const bool fixed = form->minimumSize() == form->maximumSize();
+        Qt::WindowFlags flags = Qt::SubWindow;
+        if (fixed)
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                | Qt::WindowCloseButtonHint;
+        sub = mdi_->addSubWindow(form, flags);
+        sub->resize(sub->sizeHint());
+        if (fixed)
+            sub->setFixedSize(sub->size());
+    }
+    form->show();
+    sub->show();
+}
+
+void MainWindow::activate(Form* form)
+{
+    if (QMdiSubWindow* sub = subWindowOf(form)) {
+        mdi_->setActiveSubWindow(sub);
+        sub->raise();
+    } else {
+        form->raise();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    ShutDown();
+    event->accept();
+}
+
+void ShutDown()
+{
+    Registry::instance().unloadAll();
+    EndProgram();
+}
+
+void EndProgram()
+{
+    if (g_endProgramHook) {
+        g_endProgramHook();
+        return;
+    }
+    QCoreApplication::quit();
+}
+
+void SetEndProgramHook(std::function<void()> hook)
+{
+    g_endProgramHook = std::move(hook);
+}
+
+} // namespace hx

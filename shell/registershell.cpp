@@ -1,0 +1,18 @@
+// The shell's windows in the window registry. The main window is not among
+// them: it is created once, by the language choice (MainWindow::showMain).
+#include "platform/registry.h"
+#include "platform/windowids.h"
+#include "shell/commands.h"
+#include "shell/languagewindow.h"
+
+namespace hx {
+
+void RegisterShellWindows()
+{
+    Registry& reg = Registry::instance();
+    reg.registerWindow(win::LANGUAGE, [] { return new LanguageWindow; });
+
+    // The information window and the password window.
+}
+
+} // namespace hx
