@@ -3,7 +3,9 @@
 #include "platform/registry.h"
 #include "platform/windowids.h"
 #include "shell/commands.h"
+#include "shell/infowindow.h"
 #include "shell/languagewindow.h"
+#include "shell/password.h"
 
 namespace hx {
 
@@ -13,6 +15,8 @@ void RegisterShellWindows()
     reg.registerWindow(win::LANGUAGE, [] { return new LanguageWindow; });
 
     // The information window and the password window.
+    reg.registerWindow(win::PSW, [] { return new PasswordWindow; });
+    reg.registerWindow(win::INFO, [] { return new InfoWindow; });
 }
 
 } // namespace hx
