@@ -1,0 +1,408 @@
+// Start-up: the language window, its two choices, the main window's menu tree
+// and the menu state that the choices leave.
+#include "link/analogout.h"
+#include "link/captions.h"
+#include "link/state.h"
+#include "platform/menus.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "platform/windowids.h"
+#include "shell/commands.h"
+#include "shell/languagewindow.h"
+#include "shell/mainwindow.h"
+#include "shell/shellfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QtTest>
+
+using namespace hx;
+using namespace shelltest;
+
+namespace {
+
+const QString kFolder = QStringLiteral("/opt/hx4400 loader");
+
+// A label's look as "<frame> <background> <text colour>".
+QString look(const QLabel* l)
+{
+    const QString frame = l->frameShadow() == QFrame::Raised && l->frameShape() == QFrame::Panel ? "raised"
+        : l->frameShadow() == QFrame::Plain && l->frameShape() == QFrame::Box                  ? "flat"
+                                                                                                 : "other";
+    return frame + ' ' + l->palette().color(QPalette::Window).name() + ' '
+        + l->palette().color(QPalette::WindowText).name();
+}
+const QString kResting = QStringLiteral("flat #e0e0e0 #800000");
+const QString kHighlighted = QStringLiteral("raised #c0c0c0 #800000");
+
+void moveOver(QWidget* w, QPoint local)
+{
+    QMouseEvent ev(QEvent::MouseMove, QPointF(local), QPointF(w->mapToGlobal(local)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &ev);
+}
+
+// Enabled flags of the menu bar's entries after a language is chosen.
+const QList<QPair<QString, bool>> kStartBar{
+    {"COM", true},      {"KeyBoard", false}, {"R101", false},      {"UpPar", false},
+    {"Down", true},     {"StaFaul", false},  {"Scope", false},     {"Param", false},
+    {"HX4400RT", false}, {"AnalogOut", false}, {"Utile", false},   {"ConvFile", true},
+    {"EditPar", true},  {"Information", true}, {"Help", true},     {"Out", true},
+};
+
+} // namespace
+
+class TestShellStart : public QObject {
+    Q_OBJECT
+
+    LanguageWindow* showLanguageWindow()
+    {
+        return qobject_cast<LanguageWindow*>(Registry::instance().show(win::LANGUAGE));
+    }
+    template <class T>
+    T* child(QWidget* w, const char* name)
+    {
+        return w->findChild<T*>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void init()
+    {
+        FreshStart();
+        SetProgramFolder(kFolder);
+        RegisterShellWindows();
+    }
+    void cleanup() { TearDown(); }
+
+    void languageWindowOpensAloneAndCentred()
+    {
+        ReconnectPending = true;
+        TxtOption = {};
+        LanguageWindow* w = showLanguageWindow();
+        QVERIFY(w);
+        QVERIFY(!w->isChildWindow());
+        QVERIFY(w->isWindow());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->windowTitle(), QString());
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+        QVERIFY(!ReconnectPending);
+        QCOMPARE(TxtOption[1], QString("Option")); // the caption tables are filled
+        QVERIFY(!MainWindow::instance());
+
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2((w->geometry().center() - area.center()).manhattanLength() <= 4,
+                 qPrintable(QString("window at %1,%2 size %3x%4 area %5,%6 %7x%8").arg(w->geometry().center().x()).arg(w->geometry().center().y()).arg(w->width()).arg(w->height()).arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+
+        auto* l1 = child<ChoiceLabel>(w, "Label1");
+        auto* l2 = child<ChoiceLabel>(w, "Label2");
+        QVERIFY(l1 && l2);
+        QCOMPARE(l1->text(), QString("Italian"));
+        QCOMPARE(l2->text(), QString("English"));
+        QCOMPARE(look(l1), kResting);
+        QCOMPARE(look(l2), kResting);
+        for (const char* name : {"Image1", "Image2", "Image3", "Image11"}) {
+            auto* p = child<Picture>(w, name);
+            QVERIFY2(p, name);
+            QVERIFY(!p->accessibleName().isEmpty());
+        }
+        QVERIFY(child<Picture>(w, "Image1")->hasAction());
+        QVERIFY(!child<Picture>(w, "Image2")->hasAction());
+        // keyboard: both choices and the exit picture take the focus
+        QCOMPARE(l1->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(child<Picture>(w, "Image1")->focusPolicy(), Qt::StrongFocus);
+    }
+
+    void mouseMoves_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QStringList>("looks"); // "HR": Label1 highlighted, Label2 resting
+        QTest::newRow("onto Italian") << QStringList{"Label1"} << QStringList{"HR"};
+        QTest::newRow("Italian to English") << QStringList{"Label1", "Label2"} << QStringList{"HR", "RH"};
+        QTest::newRow("English to Italian") << QStringList{"Label2", "Label1"} << QStringList{"RH", "HR"};
+        QTest::newRow("pictures and frame lines keep the highlight")
+            << QStringList{"Label1", "Image2", "Image3", "Image11", "Image1", "Shape2 line", "Shape1 line"}
+            << QStringList{"HR", "HR", "HR", "HR", "HR", "HR", "HR"};
+        QTest::newRow("background rests both")
+            << QStringList{"Label2", "background"} << QStringList{"RH", "RR"};
+        QTest::newRow("inside a frame is background")
+            << QStringList{"Label1", "Shape2 inside"} << QStringList{"HR", "RR"};
+        QTest::newRow("window edge is background")
+            << QStringList{"Label2", "window"} << QStringList{"RH", "RR"};
+    }
+    void mouseMoves()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QStringList, looks);
+        LanguageWindow* w = showLanguageWindow();
+        auto* l1 = child<ChoiceLabel>(w, "Label1");
+        auto* l2 = child<ChoiceLabel>(w, "Label2");
+        auto* shape1 = child<ShapeFrame>(w, "Shape1");
+        auto* shape2 = child<ShapeFrame>(w, "Shape2");
+        for (int i = 0; i < path.size(); ++i) {
+            const QString& step = path[i];
+            if (step == "background")
+                moveOver(shape1, QPoint(6, shape1->height() - 6));
+            else if (step == "window")
+                moveOver(w, QPoint(0, 0));
+            else if (step == "Shape2 line")
+                moveOver(shape2, QPoint(0, shape2->height() / 2));
+            else if (step == "Shape1 line")
+                moveOver(shape1, QPoint(shape1->width() / 2, 0));
+            else if (step == "Shape2 inside")
+                moveOver(shape2, QPoint(4, shape2->height() / 2));
+            else {
+                QWidget* target = w->findChild<QWidget*>(step);
+                QVERIFY2(target, qPrintable(step));
+                moveOver(target, target->rect().center());
+            }
+            const QString expected = looks[i];
+            QCOMPARE(look(l1), expected[0] == 'H' ? kHighlighted : kResting);
+            QCOMPARE(look(l2), expected[1] == 'H' ? kHighlighted : kResting);
+        }
+    }
+
+    void choice_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("Italian, click") << "Label1" << false << 0 << kFolder + "/HX4400.chm";
+        QTest::newRow("English, click") << "Label2" << false << 1 << kFolder + "/HX4400ENG.chm";
+        QTest::newRow("English, space key") << "Label2" << true << 1 << kFolder + "/HX4400ENG.chm";
+    }
+    void choice()
+    {
+        QFETCH(QString, label);
+        QFETCH(bool, byKey);
+        QFETCH(int, language);
+        QFETCH(QString, help);
+        MsgSeam seam;
+        LanguageIndex = 1 - language;
+        KeypadUnlocked = true;
+        PasswordOk = true;
+        QPointer<LanguageWindow> w = showLanguageWindow();
+        auto* l = w->findChild<ChoiceLabel*>(label);
+        if (byKey) {
+            l->setFocus();
+            QTest::keyClick(l, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(l, Qt::LeftButton);
+        }
+
+        QCOMPARE(LanguageIndex, language);
+        QCOMPARE(HelpFilePath, help);
+        QCOMPARE(DatabasePath, kFolder + "/hx4400Rel2000.sqlite");
+
+        MainWindow* main = MainWindow::instance();
+        QVERIFY(main);
+        QVERIFY(main->isVisible());
+        QCOMPARE(main->windowTitle(), QString("HX4400 Loader "));
+        QVERIFY(!KeypadUnlocked); // the main window's load
+        QVERIFY(!PasswordOk);
+
+        QVERIFY(!Registry::instance().isOpen(win::LANGUAGE));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+        QCOMPARE(g_endProgramCalls, 0);
+        QVERIFY(seam.boxes.isEmpty());
+
+        // Only COM Setting, Download, Conversion File, Editor, Info, Help and
+        // Exit can be used.
+        QStringList bar;
+        for (QAction* a : main->menuBar()->actions())
+            bar << a->objectName();
+        QCOMPARE(bar.size(), kStartBar.size());
+        for (int i = 0; i < kStartBar.size(); ++i) {
+            QCOMPARE(bar[i], kStartBar[i].first);
+            QVERIFY2(main->menuBar()->actions()[i]->isEnabled() == kStartBar[i].second, qPrintable(bar[i]));
+        }
+        // The items inside the submenus keep their design state.
+        QVERIFY(MenuEnabled("Keylock", 13));
+        QVERIFY(MenuEnabled("Par40d", 35));
+        QVERIFY(MenuChecked("Par40d", 35));
+
+        for (const AnalogOutItem& a : kAnalogOutItems) {
+            const QString expected = QString::fromUtf8(language == 1 ? a.english : a.italian);
+            QCOMPARE(MenuCaption(a.name, a.index), expected);
+            QVERIFY(!MenuChecked(a.name, a.index));
+        }
+        QCOMPARE(MenuCaption("AnalogOut", 22), QString("Conf. Analog Out"));
+        // Index 42 is both a sensor item and an analog-output item.
+        QCOMPARE(MenuCaption("NTC_Sensor", 42), QString("47K - PTC or NTC Sensor"));
+    }
+
+    void exitPictureEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("click") << false;
+        QTest::newRow("enter key") << true;
+    }
+    void exitPictureEndsTheProgram()
+    {
+        QFETCH(bool, byKey);
+        LanguageWindow* w = showLanguageWindow();
+        auto* exit = w->findChild<Picture*>("Image1");
+        if (byKey) {
+            exit->setFocus();
+            QTest::keyClick(exit, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(exit, Qt::LeftButton);
+        }
+        QVERIFY(!Registry::instance().isOpen(win::LANGUAGE));
+        QCOMPARE(g_endProgramCalls, 1);
+        QVERIFY(!MainWindow::instance());
+    }
+
+    void picturesInsideChoicesChooseNothing()
+    {
+        LanguageWindow* w = showLanguageWindow();
+        QTest::mouseClick(w->findChild<Picture*>("Image2"), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<Picture*>("Image11"), Qt::LeftButton);
+        QVERIFY(Registry::instance().isOpen(win::LANGUAGE));
+        QVERIFY(!MainWindow::instance());
+        QCOMPARE(g_endProgramCalls, 0);
+    }
+
+    void closingBeforeAChoiceEndsTheProgram()
+    {
+        LanguageWindow* w = showLanguageWindow();
+        QVERIFY(w->close() || !Registry::instance().isOpen(win::LANGUAGE));
+        QVERIFY(!Registry::instance().isOpen(win::LANGUAGE));
+        QCOMPARE(g_endProgramCalls, 1);
+        QVERIFY(!MainWindow::instance());
+    }
+
+    void menuDesign_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("parent"); // objectName of the submenu's action, empty: menu bar
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("checkable");
+        QTest::addColumn<bool>("checked");
+        auto row = [](const char* n, int i, const QString& c, const char* p, bool e, bool ca, bool ch) {
+            QTest::newRow(QString("%1 %2").arg(n).arg(i).toLatin1().constData())
+                << QString(n) << i << c << QString(p) << e << ca << ch;
+        };
+        row("COM", 1, "COM Setting", "", true, false, false);
+        row("KeyBoard", 34, "KeyBoard", "", false, false, false);
+        row("Keylock", 13, "Locked", "KeyBoard", true, true, true);
+        row("Keyunlocked", 14, "UnLocked", "KeyBoard", true, true, true);
+        row("R101", 36, "R101", "", false, false, false);
+        row("NTC_Sensor", 42, "47K - PTC or NTC Sensor", "R101", true, true, true);
+        row("PTC_Sensor", 43, "5.6K - PTC Sensor", "R101", true, true, true);
+        row("UpPar", 2, "Upload Par", "", true, false, false);
+        row("Down", 3, "Download", "", true, false, false);
+        row("StaFaul", 4, "Status/Faults", "", true, false, false);
+        row("Scope", 5, "Oscilloscope", "", true, false, false);
+        row("Param", 6, "Parameter", "", true, false, false);
+        row("HX4400RT", 7, "HX4400 Real Time", "", true, false, false);
+        row("AnalogOut", 22, "Conf. Analog Out", "", false, false, false);
+        row("AzzAnalogOut", 41, "Azzeramento Analog out", "AnalogOut", true, true, false);
+        row("RifVel", 42, QString::fromUtf8("Rif. Velocità [10 V/Velmax]"), "AnalogOut", true, true, false);
+        row("ErrVelocity", 43, QString::fromUtf8("Err. velocità [100V/VelMax]"), "AnalogOut", true, true, false);
+        row("Tacho", 55, "Tachimetrica [VelMax/Scala]", "AnalogOut", true, true, false);
+        row("Utile", 12, "Utility", "", false, false, false);
+        row("saveparam", -1, "Save Param", "Utile", true, true, true);
+        row("ripri", -1, "Reset Par.", "Utile", true, true, true);
+        row("phasing", -1, "Autophasing", "Utile", true, true, true);
+        row("EncMarker", -1, "Enc/Out Marker Calibration", "Utile", true, true, true);
+        row("default", -1, "Default Par.", "Utile", true, true, true);
+        row("ConvFile", 30, "Conversion File", "", true, false, false);
+        row("Par40d", 35, "File Par 40d", "ConvFile", true, true, true);
+        row("Par32d", 32, "File Par 32d", "ConvFile", true, true, true);
+        row("Par52d", 33, "File Par 52d", "ConvFile", true, true, true);
+        row("EditPar", 8, "Editor", "", true, false, false);
+        row("Information", 9, "Info", "", true, false, false);
+        row("Help", 10, "Help", "", true, false, false);
+        row("Out", 11, "Exit", "", true, false, false);
+    }
+    void menuDesign()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QFETCH(QString, caption);
+        QFETCH(QString, parent);
+        QFETCH(bool, enabled);
+        QFETCH(bool, checkable);
+        QFETCH(bool, checked);
+        MainWindow* main = MainWindow::showMain();
+        QAction* a = MenuItems::instance().item(name, index);
+        QVERIFY(a);
+        QCOMPARE(a->objectName(), name);
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->isEnabled(), enabled);
+        QCOMPARE(a->isCheckable(), checkable);
+        QCOMPARE(a->isChecked(), checked);
+        QVERIFY(a->isVisible());
+        QVERIFY(a->shortcut().isEmpty());
+        QVERIFY(main->findChildren<QAction*>(name).contains(a));
+        if (parent.isEmpty()) {
+            QVERIFY(main->menuBar()->actions().contains(a));
+        } else {
+            QAction* p = nullptr;
+            for (QAction* top : main->menuBar()->actions())
+                if (top->objectName() == parent)
+                    p = top;
+            QVERIFY(p && p->menu());
+            QVERIFY(p->menu()->actions().contains(a));
+        }
+    }
+
+    void submenuOrder()
+    {
+        MainWindow* main = MainWindow::showMain();
+        QHash<QString, QStringList> expected{
+            {"KeyBoard", {"Keylock", "Keyunlocked"}},
+            {"R101", {"NTC_Sensor", "PTC_Sensor"}},
+            {"Utile", {"saveparam", "ripri", "phasing", "EncMarker", "default"}},
+            {"ConvFile", {"Par40d", "Par32d", "Par52d"}},
+            {"AnalogOut", {"AzzAnalogOut", "RifVel", "ErrVelocity", "RifCorr", "ilimit", "PosElU", "PosElV",
+                           "CorrU", "CorrV", "FemU", "FemV", "TensU", "FaseV", "vbus", "Tacho"}},
+        };
+        for (QAction* top : main->menuBar()->actions()) {
+            if (!top->menu())
+                continue;
+            QStringList names;
+            for (QAction* a : top->menu()->actions())
+                names << a->objectName();
+            QCOMPARE(names, expected.take(top->objectName()));
+        }
+        QVERIFY(expected.isEmpty());
+        // each analog-output item answers to its name and Index 41 + N
+        for (int n = 0; n < 15; ++n)
+            QVERIFY(MenuItems::instance().item(kAnalogOutItems[size_t(n)].name, 41 + n));
+    }
+
+    void mainWindowHostsChildWindows()
+    {
+        RegisterStandIns({win::INFO, win::PRG});
+        MainWindow* main = MainWindow::showMain();
+        Form* info = Registry::instance().show(win::INFO);
+        QVERIFY(info);
+        QVERIFY(main->subWindowOf(info));
+        QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
+        QVERIFY(main->subWindowOf(info)->size().width() >= info->sizeHint().width());
+        Form* prg = Registry::instance().show(win::PRG);
+        QCOMPARE(main->mdiArea()->activeSubWindow(), main->subWindowOf(prg));
+        Registry::instance().show(win::INFO);
+        QCOMPARE(main->mdiArea()->activeSubWindow(), main->subWindowOf(info));
+        QCOMPARE(g_activations, QStringList({win::INFO, win::PRG, win::INFO}));
+        // the language window never goes into the work area
+        LanguageWindow* lw = showLanguageWindow();
+        QVERIFY(lw->isWindow());
+        QVERIFY(!main->subWindowOf(lw));
+    }
+};
+
+QTEST_MAIN(TestShellStart)
+#include "test_shell_start.moc"
