@@ -1,0 +1,382 @@
+// The main menu's navigation: close lists, port steps, release gates, the
+// oscilloscope command, Exit and closing the main window. The working windows
+// are stand-ins that record their handlers; the port is the real serial port
+// class on a simulated drive.
+#include "link/serialwindow.h"
+#include "link/state.h"
+#include "platform/menus.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "platform/windowids.h"
+#include "shell/commands.h"
+#include "shell/mainwindow.h"
+#include "shell/shellfixture.h"
+#include "support/simlink.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace hx;
+using namespace shelltest;
+
+namespace {
+
+constexpr int kSimPort = 2; // the simulated drive answers on COM2
+
+const QString PSW = win::PSW, CONV32 = win::CONV32, CONV40 = win::CONV40, CONV52 = win::CONV52,
+              PRG = win::PRG, DOWN = win::DOWN, MENUPAR = win::MENUPAR, STATUS = win::STATUS,
+              FRONT = win::FRONT, OSCILLO = win::OSCILLO, PARAMETER = win::PARAMETER, INFO = win::INFO,
+              SERIAL_STATE = win::SERIAL_STATE;
+
+void trigger(const QString& name, int index)
+{
+    QAction* a = MenuItems::instance().item(name, index);
+    QVERIFY2(a, qPrintable(name));
+    a->trigger();
+}
+
+// The handler log that a close list followed by opening `own` leaves: each
+// listed window that is open unloads once, in list order; the own window
+// loads again when the list closed it.
+QStringList expectedEvents(const QStringList& list, const QString& own)
+{
+    QStringList events;
+    QStringList closed;
+    for (const QString& id : list) {
+        if (closed.contains(id))
+            continue;
+        closed << id;
+        events << id + ":unload";
+    }
+    if (list.contains(own))
+        events << own + ":load";
+    return events;
+}
+
+void openAll(const QStringList& ids = kWorkingWindows)
+{
+    for (const QString& id : ids)
+        Registry::instance().show(id);
+    g_events.clear();
+}
+
+} // namespace
+
+class TestShellNavigation : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<hxtest::SimLink> link_;
+
+    void start(const QStringList& standIns = kWorkingWindows)
+    {
+        FreshStart();
+        RegisterStandIns(standIns);
+        MainWindow::showMain();
+        DriveRelease = 3200;
+        DriveNumber = 1;
+        MSComm1().setPortOpen(false);
+        QVERIFY(MSComm1().setCommPort(kSimPort));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        link_ = std::make_unique<hxtest::SimLink>(1, 3200);
+        QVERIFY(link_->start(kSimPort));
+    }
+    void cleanupTestCase() { link_.reset(); }
+    void init() { start(); }
+    void cleanup()
+    {
+        TearDown();
+        MSComm1().setPortOpen(false);
+    }
+
+    void closeLists_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("closeList");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<bool>("portSteps");
+        QTest::newRow("COM Setting") << "COM" << 1
+            << QStringList{PSW, CONV32, CONV52, PRG, DOWN, MENUPAR, STATUS, FRONT, OSCILLO, PARAMETER}
+            << SERIAL_STATE << false;
+        QTest::newRow("Upload Par") << "UpPar" << 2
+            << QStringList{CONV32, CONV52, SERIAL_STATE, STATUS, FRONT, OSCILLO, PRG, MENUPAR, PSW}
+            << DOWN << true;
+        QTest::newRow("Download") << "Down" << 3
+            << QStringList{SERIAL_STATE, CONV32, CONV52, FRONT, OSCILLO, DOWN, MENUPAR, STATUS, PSW}
+            << PRG << false;
+        QTest::newRow("Status/Faults") << "StaFaul" << 4
+            << QStringList{PSW, CONV32, CONV52, STATUS, SERIAL_STATE, MENUPAR, DOWN, PRG, OSCILLO, FRONT}
+            << STATUS << true;
+        QTest::newRow("Oscilloscope") << "Scope" << 5
+            << QStringList{SERIAL_STATE, FRONT, DOWN, PRG, MENUPAR, STATUS, CONV32, CONV52, PSW}
+            << OSCILLO << false;
+        QTest::newRow("Parameter") << "Param" << 6
+            << QStringList{PSW, CONV32, CONV52, MENUPAR, SERIAL_STATE, STATUS, FRONT, DOWN, PRG, STATUS, OSCILLO}
+            << MENUPAR << true;
+        QTest::newRow("HX4400 Real Time") << "HX4400RT" << 7
+            << QStringList{PSW, CONV32, CONV52, SERIAL_STATE, DOWN, PRG, MENUPAR, OSCILLO, STATUS, FRONT, SERIAL_STATE}
+            << FRONT << true;
+        QTest::newRow("Editor") << "EditPar" << 8
+            << QStringList{PSW, SERIAL_STATE, DOWN, PRG, MENUPAR, OSCILLO, STATUS, FRONT, CONV32, CONV52}
+            << PARAMETER << false;
+        QTest::newRow("File Par 32d") << "Par32d" << 32
+            << QStringList{PSW, SERIAL_STATE, DOWN, PRG, MENUPAR, OSCILLO, STATUS, FRONT, PARAMETER, CONV52}
+            << CONV32 << false;
+        QTest::newRow("File Par 40d") << "Par40d" << 35
+            << QStringList{PSW, SERIAL_STATE, DOWN, PRG, MENUPAR, OSCILLO, STATUS, FRONT, PARAMETER, CONV32, CONV52}
+            << CONV40 << false;
+        QTest::newRow("File Par 52d") << "Par52d" << 33
+            << QStringList{PSW, SERIAL_STATE, DOWN, PRG, MENUPAR, OSCILLO, STATUS, FRONT, PARAMETER, CONV32}
+            << CONV52 << false;
+        QTest::newRow("Info") << "Information" << 9 << QStringList{} << INFO << false;
+    }
+
+    // Every window open: the list closes in its order; a command whose own
+    // window is in its list opens it anew, the others only bring it forward.
+    void closeLists()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, index);
+        QFETCH(QStringList, closeList);
+        QFETCH(QString, own);
+        QFETCH(bool, portSteps);
+        MsgSeam seam;
+        openAll();
+        Form* before = Registry::instance().find(own);
+
+        trigger(item, index);
+
+        QCOMPARE(g_events, expectedEvents(closeList, own));
+        QVERIFY(seam.boxes.isEmpty());
+        Form* after = Registry::instance().find(own);
+        QVERIFY(after);
+        QCOMPARE(after == before, !closeList.contains(own));
+        for (const QString& id : kWorkingWindows)
+            QVERIFY2(Registry::instance().isOpen(id) == (id == own || !closeList.contains(id)), qPrintable(id));
+        // the own window is the front window of the work area
+        MainWindow* main = MainWindow::instance();
+        QCOMPARE(main->mdiArea()->activeSubWindow(), main->subWindowOf(after));
+        QCOMPARE(MSComm1().PortOpen(), portSteps);
+        QCOMPARE(g_endProgramCalls, 0);
+    }
+
+    // Nothing open: the command opens its own window, inside the work area.
+    void commandOpensItsWindow_data() { closeLists_data(); }
+    void commandOpensItsWindow()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, index);
+        QFETCH(QString, own);
+        MsgSeam seam;
+        trigger(item, index);
+        QCOMPARE(g_events, QStringList{own + ":load"});
+        QVERIFY(MainWindow::instance()->subWindowOf(Registry::instance().find(own)));
+        QCOMPARE(g_activations.value(g_activations.size() - 1), own);
+    }
+
+    // A window that is not part of the program: the command runs its steps
+    // and ends there.
+    void commandWithoutItsWindow_data() { closeLists_data(); }
+    void commandWithoutItsWindow()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, index);
+        QFETCH(QStringList, closeList);
+        QFETCH(QString, own);
+        QFETCH(bool, portSteps);
+        QStringList others = kWorkingWindows;
+        others.removeAll(own);
+        start(others);
+        MsgSeam seam;
+        openAll(others);
+        trigger(item, index);
+        QStringList expected = expectedEvents(closeList, own);
+        expected.removeAll(own + ":unload");
+        expected.removeAll(own + ":load");
+        QCOMPARE(g_events, expected);
+        QVERIFY(!Registry::instance().isOpen(own));
+        QVERIFY(seam.boxes.isEmpty());
+        QCOMPARE(MSComm1().PortOpen(), portSteps);
+    }
+
+    void releaseGate_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("release");
+        QTest::addColumn<QString>("text"); // empty: the gate lets the command through
+        const QString it = QString::fromUtf8("Modalità disponibile SOLO nelle versioni 3.20x e 5.2000");
+        const QString en20x = "Function is available for 3.20x version and 5.200 version.";
+        const QString en200 = "Function is available for 3.200 version and 5.200 version.";
+        QTest::newRow("Status/Faults, Italian, 3202") << "StaFaul" << 4 << 0 << 3202 << it;
+        QTest::newRow("Status/Faults, English, 1700") << "StaFaul" << 4 << 1 << 1700 << en20x;
+        QTest::newRow("Status/Faults, French index, before connect") << "StaFaul" << 4 << 2 << 0 << en20x;
+        QTest::newRow("Parameter, Italian, before connect") << "Param" << 6 << 0 << 0 << it;
+        QTest::newRow("Parameter, English, 3202") << "Param" << 6 << 1 << 3202 << en200;
+        QTest::newRow("Parameter, French index, 1700") << "Param" << 6 << 2 << 1700 << en200;
+        QTest::newRow("Status/Faults, 3201") << "StaFaul" << 4 << 1 << 3201 << QString();
+        QTest::newRow("Status/Faults, 3205") << "StaFaul" << 4 << 0 << 3205 << QString();
+        QTest::newRow("Parameter, 5200") << "Param" << 6 << 1 << 5200 << QString();
+        QTest::newRow("Parameter, 3203") << "Param" << 6 << 0 << 3203 << QString();
+    }
+    // A refused gate shows its message after the close list and the port
+    // steps; what they did stays done.
+    void releaseGate()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, index);
+        QFETCH(int, language);
+        QFETCH(int, release);
+        QFETCH(QString, text);
+        const QString own = item == "Param" ? MENUPAR : STATUS;
+        LanguageIndex = language;
+        DriveRelease = release;
+        MsgSeam seam;
+        openAll();
+        trigger(item, index);
+        QVERIFY(MSComm1().PortOpen());
+        QVERIFY(!Registry::instance().isOpen(SERIAL_STATE));
+        QVERIFY(!Registry::instance().isOpen(PSW));
+        QVERIFY(Registry::instance().isOpen(PARAMETER));
+        if (text.isEmpty()) {
+            QVERIFY(seam.boxes.isEmpty());
+            QVERIFY(Registry::instance().isOpen(own));
+            QCOMPARE(g_events.last(), own + ":load");
+            return;
+        }
+        QCOMPARE(seam.boxes.size(), 1);
+        QCOMPARE(seam.boxes[0].title, QString("HX4400 Loader"));
+        QCOMPARE(seam.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(seam.boxes[0].buttons, MsgButtons::Ok);
+        QCOMPARE(seam.boxes[0].text, text);
+        QVERIFY(!Registry::instance().isOpen(own)); // closed by its own list, not reopened
+        QVERIFY(!g_events.contains(own + ":load"));
+    }
+
+    void portThatCannotOpen_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("own");
+        QTest::newRow("Upload Par") << "UpPar" << 2 << DOWN;
+        QTest::newRow("Status/Faults") << "StaFaul" << 4 << STATUS;
+        QTest::newRow("Parameter") << "Param" << 6 << MENUPAR;
+        QTest::newRow("HX4400 Real Time") << "HX4400RT" << 7 << FRONT;
+    }
+    // The port number names a device that is not there: a message naming the
+    // port, and the command goes no further. The program carries on.
+    void portThatCannotOpen()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, index);
+        QFETCH(QString, own);
+        QTemporaryDir dir;
+        qputenv("HXLOADER_COM3", QFile::encodeName(dir.filePath("no-such-device")));
+        QVERIFY(MSComm1().setCommPort(3));
+        LanguageIndex = 1;
+        MsgSeam seam;
+        QStringList others = kWorkingWindows;
+        others.removeAll(own);
+        openAll(others);
+        trigger(item, index);
+        qunsetenv("HXLOADER_COM3");
+        QCOMPARE(seam.boxes.size(), 1);
+        QCOMPARE(seam.boxes[0].icon, MsgIcon::Critical);
+        QVERIFY2(seam.boxes[0].text.contains("COM3"), qPrintable(seam.boxes[0].text));
+        QVERIFY(!MSComm1().PortOpen());
+        QVERIFY(!Registry::instance().isOpen(own));
+        QVERIFY(!g_events.contains(own + ":load"));
+        QVERIFY(!Registry::instance().isOpen(SERIAL_STATE)); // the list ran before the port step
+        QCOMPARE(g_endProgramCalls, 0);
+        QVERIFY(MainWindow::instance());
+    }
+
+    void oscilloscope_data()
+    {
+        QTest::addColumn<int>("release");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title"); // empty: no message, the oscilloscope opens
+        QTest::addColumn<QString>("text");
+        QTest::newRow("before connect, Italian") << 0 << 0 << "HX4400 Loader"
+            << QString::fromUtf8("La funzione oscilloscopio è presente dalla versione 1.700 in poi.");
+        QTest::newRow("1699, English") << 1699 << 1 << "HX440 Loader"
+            << "The oscilloscope function is present from the 1.700 version.";
+        QTest::newRow("1700") << 1700 << 1 << QString() << QString();
+        QTest::newRow("3202") << 3202 << 0 << QString() << QString();
+    }
+    void oscilloscope()
+    {
+        QFETCH(int, release);
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        DriveRelease = release;
+        LanguageIndex = language;
+        MsgSeam seam;
+        openAll();
+        trigger("Scope", 5);
+        if (!title.isEmpty()) {
+            QCOMPARE(seam.boxes.size(), 1);
+            QCOMPARE(seam.boxes[0].title, title);
+            QCOMPARE(seam.boxes[0].text, text);
+            QCOMPARE(seam.boxes[0].icon, MsgIcon::Critical);
+            QVERIFY(g_events.isEmpty()); // nothing closed
+            QCOMPARE(ScopeComPort, 0);
+            QCOMPARE(Registry::instance().openIds().size(), kWorkingWindows.size());
+            return;
+        }
+        QVERIFY(seam.boxes.isEmpty());
+        QCOMPARE(ScopeComPort, kSimPort);
+        QVERIFY(Registry::instance().isOpen(OSCILLO));
+        QVERIFY(!Registry::instance().isOpen(SERIAL_STATE));
+    }
+
+    // Exit and the main window's close box end the program the same way: the
+    // open windows unload first, each through its own handler.
+    void endingTheProgram_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("Exit") << true;
+        QTest::newRow("main window closed") << false;
+    }
+    void endingTheProgram()
+    {
+        QFETCH(bool, byExit);
+        openAll({PARAMETER, OSCILLO, INFO, SERIAL_STATE});
+        SetEndProgramHook([] {
+            ++g_endProgramCalls;
+            g_events << "end";
+        });
+        if (byExit)
+            trigger("Out", 11);
+        else
+            QVERIFY(MainWindow::instance()->close());
+        QCOMPARE(g_events, QStringList({SERIAL_STATE + ":unload", INFO + ":unload", OSCILLO + ":unload",
+                                        PARAMETER + ":unload", "end"}));
+        QCOMPARE(g_endProgramCalls, 1);
+        QVERIFY(Registry::instance().openIds().isEmpty());
+    }
+
+    // The program moves the check marks; a click on an item does not.
+    void clickLeavesCheckMarks()
+    {
+        trigger("Par40d", 35);
+        trigger("Par32d", 32);
+        QVERIFY(MenuChecked("Par40d", 35));
+        QVERIFY(MenuChecked("Par32d", 32));
+        QVERIFY(Registry::instance().isOpen(CONV40));
+        QVERIFY(Registry::instance().isOpen(CONV32));
+    }
+};
+
+QTEST_MAIN(TestShellNavigation)
+#include "test_shell_navigation.moc"
