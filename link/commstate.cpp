@@ -148,7 +148,10 @@ CommStateWindow::CommStateWindow() : Form(win::SERIAL_STATE)
     lastGoodDrive_ = Combo1->currentText();
 
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo1_Click(); });
-    connect(Combo1->lineEdit(), &QLineEdit::editingFinished, this, [this] { takeDriveText(); });
+    connect(Combo1->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (alive())
+            takeDriveText();
+    });
     connect(Combo2, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo2_Click(); });
     connect(CWButton1, &Switch::valueChanged, this, [this](bool on) { CWButton1_ValueChanged(on); });
     connect(Stato, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -159,6 +162,15 @@ CommStateWindow::CommStateWindow() : Form(win::SERIAL_STATE)
         Stato_Change();
     });
     connect(Timer1, &QTimer::timeout, this, [this] { tick(); });
+}
+
+CommStateWindow::~CommStateWindow()
+{
+    // The controls go after this object: what they signal while they are
+    // taken down (the list's editing ends as it loses the focus) must not
+    // reach the handlers.
+    for (QObject* control : std::initializer_list<QObject*>{Combo1, Combo1->lineEdit(), Combo2, CWButton1, Stato, Timer1})
+        control->disconnect(this);
 }
 
 void CommStateWindow::onLoad()

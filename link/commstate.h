@@ -23,6 +23,7 @@ class CommStateWindow : public Form {
     Q_OBJECT
 public:
     CommStateWindow();
+    ~CommStateWindow() override;
 
     void onLoad() override;
     void onUnload() override;
