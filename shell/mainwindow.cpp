@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLayout>
 #include <QMdiArea>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <vector>
 
@@ -120,8 +122,13 @@ MainWindow::MainWindow() : mdi_(new QMdiArea(this))
     setAccessibleName(QStringLiteral("HX4400 Loader"));
     mdi_->setObjectName(QStringLiteral("MDIArea"));
     setCentralWidget(mdi_);
-    resize(1024, 720);
     buildMenus();
+
+    // Wide enough to show the whole menu bar, within the screen.
+    QSize first(qMax(1024, menuBar()->sizeHint().width() + 16), 720);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        first = first.boundedTo(screen->availableGeometry().size());
+    resize(first);
 
     Registry::instance().setHost([this](Form* f) { attach(f); }, [this](Form* f) { activate(f); });
 
@@ -205,7 +212,12 @@ void MainWindow::attach(Form* form)
             flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                 | Qt::WindowCloseButtonHint;
         sub = mdi_->addSubWindow(form, flags);
-        sub->resize(sub->sizeHint());
+        // The sub-window's hint is the frame around the form's own hint; a
+        // form without a hint keeps the size it was given.
+        QSize size = sub->sizeHint();
+        if (!form->sizeHint().isValid())
+            size += form->size();
+        sub->resize(size);
         if (fixed)
             sub->setFixedSize(sub->size());
     }

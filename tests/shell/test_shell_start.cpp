@@ -2,6 +2,7 @@
 // and the menu state that the choices leave.
 #include "link/analogout.h"
 #include "link/captions.h"
+#include "link/commstate.h"
 #include "link/state.h"
 #include "platform/menus.h"
 #include "platform/messagebox.h"
@@ -391,7 +392,10 @@ private slots:
         QVERIFY(info);
         QVERIFY(main->subWindowOf(info));
         QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
-        QVERIFY(main->subWindowOf(info)->size().width() >= info->sizeHint().width());
+        // the sub-window takes the form's size (the stand-in has no size hint)
+        QVERIFY(main->subWindowOf(info)->width() > 200);
+        QVERIFY(main->subWindowOf(info)->height() > 120);
+        QVERIFY(info->width() >= 200 && info->height() >= 120);
         Form* prg = Registry::instance().show(win::PRG);
         QCOMPARE(main->mdiArea()->activeSubWindow(), main->subWindowOf(prg));
         Registry::instance().show(win::INFO);
@@ -401,6 +405,28 @@ private slots:
         LanguageWindow* lw = showLanguageWindow();
         QVERIFY(lw->isWindow());
         QVERIFY(!main->subWindowOf(lw));
+    }
+
+    // The real communication-state window opens in the work area from
+    // "COM Setting" and goes with the main window.
+    void comSettingOpensTheCommunicationStateWindow()
+    {
+        MsgSeam seam;
+        RegisterLinkWindows();
+        LanguageWindow* w = showLanguageWindow();
+        QTest::mouseClick(w->findChild<ChoiceLabel*>("Label2"), Qt::LeftButton);
+        MainWindow* main = MainWindow::instance();
+        QVERIFY(main);
+        MenuItems::instance().item("COM", 1)->trigger();
+        Form* state = Registry::instance().find(win::SERIAL_STATE);
+        QVERIFY(qobject_cast<CommStateWindow*>(state));
+        QVERIFY(main->subWindowOf(state));
+        QVERIFY(main->subWindowOf(state)->isVisible());
+        QCOMPARE(main->mdiArea()->activeSubWindow(), main->subWindowOf(state));
+        QVERIFY(main->close());
+        QVERIFY(!Registry::instance().isOpen(win::SERIAL_STATE));
+        QCOMPARE(g_endProgramCalls, 1);
+        QVERIFY(seam.boxes.isEmpty());
     }
 };
 
