@@ -23,7 +23,7 @@ struct Navigation {
     const QString& window;
 };
 
-// A window that is not part of the program yet stays closed: the command
+// A window that the program does not have yet stays closed: the command
 // ends after its steps.
 void Run(const Navigation& nav)
 {

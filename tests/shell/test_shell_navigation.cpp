@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(g_activations.value(g_activations.size() - 1), own);
     }
 
-    // A window that is not part of the program: the command runs its steps
+    // A window that the program does not have: the command runs its steps
     // and ends there.
     void commandWithoutItsWindow_data() { closeLists_data(); }
     void commandWithoutItsWindow()
