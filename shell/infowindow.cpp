@@ -27,31 +27,30 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kWidthTwips = 5655;
 constexpr int kHeightTwips = 3375;
 
-QLabel* TitleLabel(const QString& name, const QString& text, QWidget* parent)
+QLabel* MakeLabel(const QString& name, const QString& text, qreal pointSize, const QColor& colour,
+                  QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     QFont f = label->font();
-    f.setPointSizeF(13.5);
+    f.setPointSizeF(pointSize);
     label->setFont(f);
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, kTitleText);
+    p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
+    return label;
+}
+
+QLabel* TitleLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    QLabel* label = MakeLabel(name, text, 13.5, kTitleText, parent);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
 
 QLabel* LineLabel(const QString& name, const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont f = label->font();
-    f.setPointSizeF(9);
-    label->setFont(f);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(p);
-    return label;
+    return MakeLabel(name, text, 9, Qt::black, parent);
 }
 
 } // namespace

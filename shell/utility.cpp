@@ -18,16 +18,25 @@ namespace {
 
 const QString kTitle = QStringLiteral("HX4400 Loader");
 
+// The steps before a drive command: close list A, the release gate, the
+// port and the input flush. False when the command must stop.
+bool PrepareDriveCommand()
+{
+    CloseList(closelist::UtilityA);
+    if (!ReleaseGate())
+        return false;
+    if (!OpenPortIfClosed())
+        return false;
+    InputFlush();
+    return true;
+}
+
 // Save, reset and default: sent, then the user is handed over to the
 // communication-state window whatever the drive answered.
 void SendAndShowCommState(const QString& code)
 {
-    CloseList(closelist::UtilityA);
-    if (!ReleaseGate())
+    if (!PrepareDriveCommand())
         return;
-    if (!OpenPortIfClosed())
-        return;
-    InputFlush();
     SendDriveCommand(code);
     InputFlush();
     Registry::instance().show(win::SERIAL_STATE);
@@ -86,12 +95,8 @@ void CmdDefaultPar()
 
 void CmdPhasing()
 {
-    CloseList(closelist::UtilityA);
-    if (!ReleaseGate())
+    if (!PrepareDriveCommand())
         return;
-    if (!OpenPortIfClosed())
-        return;
-    InputFlush();
 
     // Autophasing turns the motor: it is sent only when the drive reports,
     // through two good reads, that it has no fault at all.
