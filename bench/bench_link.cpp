@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
@@ -28,7 +29,13 @@ double cpuSeconds()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int baud = 19200;
+    // "--baud 0" runs the simulator unpaced: what is left is the cost of the
+    // program and the pseudo-terminal alone.
+    int baud = 19200;
+    const QStringList args = QCoreApplication::arguments();
+    const int at = static_cast<int>(args.indexOf(QStringLiteral("--baud")));
+    if (at > 0 && at + 1 < args.size())
+        baud = args.at(at + 1).toInt();
     const int count = 1024;
 
     QProcess sim;
@@ -70,11 +77,13 @@ int main(int argc, char** argv)
     sim.waitForFinished(5000);
 
     // A read is 3 bytes out and 6 back, a write 6 and 6; 10 bits a byte.
-    const double lineS = double(count) * (9 + 12) * 10.0 / baud;
+    const double lineS = double(count) * (9 + 12) * 10.0 / 19200;
     const double ratio = wallS / lineS;
     const double cpuShare = 100.0 * cpuS / wallS;
     std::printf("requests        : %d reads + %d writes (%d failed)\n", count, count, failures);
     std::printf("wall time       : %.3f s\n", wallS);
+    std::printf("simulator pace  : %s\n", baud > 0 ? qPrintable(QString::number(baud) + " baud") : "unpaced");
+    std::printf("per request     : %.3f ms\n", 1000.0 * wallS / (2 * count));
     std::printf("line time       : %.3f s (19200 baud 8N1)\n", lineS);
     std::printf("ratio           : %.3f (goal <= 1.05)\n", ratio);
     std::printf("cpu time        : %.3f s = %.2f %% of wall (goal <= 5 %%)\n", cpuS, cpuShare);

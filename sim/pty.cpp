@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -203,6 +204,9 @@ bool PtyServer::sendAnswer(const QList<Drive::Piece>& pieces, int requestBytes, 
 
 void PtyServer::run()
 {
+    // The serving thread's waits are line times of a few milliseconds; the
+    // kernel's default timer slack would stretch every one of them.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     QByteArray pending;
     Clock::time_point firstByte{};
     Clock::time_point lastRead{};
