@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMdiSubWindow>
@@ -110,6 +111,7 @@ InfoWindow::InfoWindow() : Form(win::INFO)
     // A click anywhere on the window or on one of its elements closes it.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void InfoWindow::onLoad()
@@ -131,6 +133,16 @@ bool InfoWindow::event(QEvent* event)
     case QEvent::MouseButtonRelease:
         clicked();
         return true;
+    case QEvent::KeyPress: {
+        // The window has no title bar: from the keyboard, Escape, Return or
+        // Space close it as a click does.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            clicked();
+            return true;
+        }
+        break;
+    }
     default:
         break;
     }

@@ -223,6 +223,25 @@ private slots:
         QVERIFY(!Registry::instance().isOpen(win::INFO));
     }
 
+    void infoKeyCloses_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << true;
+        QTest::newRow("Return") << int(Qt::Key_Return) << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << true;
+        QTest::newRow("a letter") << int(Qt::Key_A) << false;
+    }
+    void infoKeyCloses()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        Form* w = Registry::instance().show(win::INFO);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key(key));
+        QCOMPARE(!Registry::instance().isOpen(win::INFO), closes);
+    }
+
     // Inside the main window's work area the window keeps no title bar.
     void infoInWorkAreaHasNoTitleBar()
     {
