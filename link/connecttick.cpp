@@ -5,6 +5,7 @@
 #include "link/closelists.h"
 #include "link/commstate.h"
 #include "link/protocol.h"
+#include "link/releases.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
 #include "link/steps.h"
@@ -56,32 +57,10 @@ private:
 
 void CommStateWindow::change_addr()
 {
-    switch (DriveRelease) {
-    case 3200:
-    case 3201:
-    case 3203:
-    case 3204:
-    case 3205:
-        CmdCodeAddr = 995;
-        CmdExecAddr = 996;
-        AfwEnableAddr = 959;
-        AfwThresholdAddr = 958;
-        ThermalSelAddr = 960;
-        R101Addr = 997;
-        break;
-    case 5200:
-        CmdCodeAddr = 973;
-        CmdExecAddr = 974;
-        AfwEnableAddr = 971;
-        AfwThresholdAddr = 970;
-        ThermalSelAddr = 972;
-        R101Addr = 975;
-        break;
-    default:
-        // Other releases keep the addresses of the last supported one.
-        break;
-    }
+    // Other releases keep the addresses of the last supported one.
+    SetReleaseAddresses(DriveRelease);
 }
+
 
 void CommStateWindow::showFailure(const QString& resultText)
 {

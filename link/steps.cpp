@@ -1,6 +1,7 @@
 #include "link/steps.h"
 
 #include "link/analogout.h"
+#include "link/releases.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
 #include "platform/menus.h"
@@ -34,17 +35,7 @@ void InputFlush()
 
 bool IsGatedRelease(int release)
 {
-    switch (release) {
-    case 3200:
-    case 3201:
-    case 3203:
-    case 3204:
-    case 3205:
-    case 5200:
-        return true;
-    default:
-        return false;
-    }
+    return AddressesOfRelease(release) != nullptr;
 }
 
 QString ReleaseGateText(int languageIndex, GateText english)

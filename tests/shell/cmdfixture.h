@@ -5,6 +5,7 @@
 // connect sets them, and a simulated drive on COM1.
 #include "link/analogout.h"
 #include "link/closelists.h"
+#include "link/releases.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
 #include "platform/form.h"
@@ -70,19 +71,9 @@ inline QStringList UnloadsOf(const QStringList& list)
 inline void SetRelease(int release)
 {
     hx::DriveRelease = release;
-    switch (release) {
-    case 3200: case 3201: case 3203: case 3204: case 3205:
-        hx::CmdCodeAddr = 995; hx::CmdExecAddr = 996; hx::AfwEnableAddr = 959;
-        hx::AfwThresholdAddr = 958; hx::ThermalSelAddr = 960; hx::R101Addr = 997;
-        break;
-    case 5200:
-        hx::CmdCodeAddr = 973; hx::CmdExecAddr = 974; hx::AfwEnableAddr = 971;
-        hx::AfwThresholdAddr = 970; hx::ThermalSelAddr = 972; hx::R101Addr = 975;
-        break;
-    default:
-        break;
-    }
+    hx::SetReleaseAddresses(release);
 }
+
 
 // The main window's items that the commands switch.
 class MenuStandIns {
