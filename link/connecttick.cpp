@@ -147,10 +147,7 @@ void CommStateWindow::tick()
         // Keypad lock from bit 0x2000 of the control word.
         SendReceive(DriveNumber, addr::ControlWord, false, true, value, LastCommError);
         if (LastCommError == kNoError) {
-            const bool locked = (WholeNumber(value) & 0x2000) != 0;
-            SetMenuChecked(QStringLiteral("Keylock"), 13, locked);
-            SetMenuChecked(QStringLiteral("Keyunlocked"), 14, !locked);
-            KeypadUnlocked = !locked;
+            SetKeypadMarks((WholeNumber(value) & 0x2000) == 0);
         }
 
         // Sensor resistor: 0 = 47 kOhm (PTC or NTC), 1 = 5.6 kOhm (PTC).

@@ -81,6 +81,13 @@ void SetDisconnectedMenuState()
         SetMenuChecked(QString::fromLatin1(item.name), item.index, false);
 }
 
+void SetKeypadMarks(bool unlocked)
+{
+    SetMenuChecked(QStringLiteral("Keylock"), 13, !unlocked);
+    SetMenuChecked(QStringLiteral("Keyunlocked"), 14, unlocked);
+    KeypadUnlocked = unlocked;
+}
+
 void ShowCommError(int& languageIndex)
 {
     struct Msg {

@@ -30,6 +30,10 @@ QString ReleaseGateText(int languageIndex, GateText english);
 void SetConnectedMenuState();
 void SetDisconnectedMenuState();
 
+// The keypad state as last read from the drive: the check marks of "Locked"
+// and "UnLocked", and KeypadUnlocked.
+void SetKeypadMarks(bool unlocked);
+
 // The communication-error message (three lines, critical icon), titled per
 // language: "Errore di comunicazione", "Communication Error", "Erreur de
 // Communication". Another index shows nothing.

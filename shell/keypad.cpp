@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/messagebox.h"
 #include "shell/commands.h"
+#include "shell/utility.h"
 
 #include <QtGlobal>
 
@@ -25,20 +26,6 @@ qint16 ControlWordValue(const QString& text)
     return static_cast<qint16>(static_cast<int>(RoundHalfEven(ReadNumber(text))));
 }
 
-void ShowKeypadMarks(bool unlocked)
-{
-    SetMenuChecked(QStringLiteral("Keylock"), 13, !unlocked);
-    SetMenuChecked(QStringLiteral("Keyunlocked"), 14, unlocked);
-    KeypadUnlocked = unlocked;
-}
-
-void ShowKeypadCommError()
-{
-    const QString text = LanguageIndex == 0 ? QStringLiteral("Errore di comunicazione seriale!!")
-                                            : QStringLiteral("Communication Error!!");
-    MsgBox(text, MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("HX4400 Loader"));
-}
-
 // Reads the control word, changes the lock bit and writes the word back; the
 // other bits go back as they were read.
 void WriteKeypadLock(bool lock)
@@ -51,7 +38,7 @@ void WriteKeypadLock(bool lock)
     QString value;
     SendReceive(DriveNumber, addr::ControlWord, false, true, value, LastCommError);
     if (LastCommError != kNoError) {
-        ShowKeypadCommError();
+        ShowSerialErrorBox();
         return;
     }
     const qint16 word = ControlWordValue(value);
@@ -60,10 +47,10 @@ void WriteKeypadLock(bool lock)
     value = QString::number(changed);
     SendReceive(DriveNumber, addr::ControlWord, true, true, value, LastCommError);
     if (LastCommError != kNoError) {
-        ShowKeypadCommError();
+        ShowSerialErrorBox();
         return;
     }
-    ShowKeypadMarks(!lock);
+    SetKeypadMarks(!lock);
 }
 
 } // namespace
@@ -78,7 +65,7 @@ void RefreshKeypadLock()
     SendReceive(DriveNumber, addr::ControlWord, false, true, value, LastCommError);
     if (LastCommError != kNoError)
         return;
-    ShowKeypadMarks((ControlWordValue(value) & kKeypadLockBit) == 0);
+    SetKeypadMarks((ControlWordValue(value) & kKeypadLockBit) == 0);
 }
 
 } // namespace hx
