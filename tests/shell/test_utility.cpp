@@ -27,6 +27,21 @@ QStringList Opened(const QStringList& events)
 }
 } // namespace
 
+// A command refused after close list A: the list ran, one box with an OK
+// button explained why, and nothing reached the drive.
+static void VerifyRefusedAfterListA(Fixture& fx, const QString& text, MsgIcon icon)
+{
+    QStringList expected = UnloadsOf(closelist::UtilityA);
+    expected << QStringLiteral("box ") + kTitle;
+    QCOMPARE(g_events, expected);
+    QCOMPARE(fx.seam.boxes.size(), 1);
+    QCOMPARE(fx.seam.boxes[0].text, text);
+    QCOMPARE(fx.seam.boxes[0].icon, icon);
+    QCOMPARE(fx.seam.boxes[0].buttons, MsgButtons::Ok);
+    QVERIFY(fx.drive().requests().isEmpty());
+    QVERIFY(!MSComm1().PortOpen());
+}
+
 class TestUtility : public QObject {
     Q_OBJECT
 private slots:
@@ -104,15 +119,7 @@ private slots:
         OpenAll(kWorkingWindows);
         commands[which]();
 
-        QStringList expected = UnloadsOf(closelist::UtilityA);
-        expected << QStringLiteral("box ") + kTitle;
-        QCOMPARE(g_events, expected);
-        QCOMPARE(fx.seam.boxes.size(), 1);
-        QCOMPARE(fx.seam.boxes[0].text, text);
-        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
-        QCOMPARE(fx.seam.boxes[0].buttons, MsgButtons::Ok);
-        QVERIFY(fx.drive().requests().isEmpty());
-        QVERIFY(!MSComm1().PortOpen());
+        VerifyRefusedAfterListA(fx, text, MsgIcon::Critical);
     }
 
     void autophasingWithoutFaults_data()
@@ -278,14 +285,7 @@ private slots:
         OpenAll(kWorkingWindows);
         CmdEncMarker();
 
-        QStringList expected = UnloadsOf(closelist::UtilityA);
-        expected << QStringLiteral("box ") + kTitle;
-        QCOMPARE(g_events, expected);
-        QCOMPARE(fx.seam.boxes.size(), 1);
-        QCOMPARE(fx.seam.boxes[0].text, text);
-        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Information);
-        QVERIFY(fx.drive().requests().isEmpty());
-        QVERIFY(!MSComm1().PortOpen());
+        VerifyRefusedAfterListA(fx, text, MsgIcon::Information);
     }
 
     // A code the drive did not take is never executed: the execute register
