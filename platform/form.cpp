@@ -3,12 +3,43 @@
 #include "platform/registry.h"
 
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 
 namespace hx {
 
 Form::Form(const QString& id, QWidget* parent) : QWidget(parent), id_(id)
 {
     setObjectName(id);
+}
+
+Form::HandlerGuard::HandlerGuard(Form* form) : form_(form)
+{
+    ++form_->running_;
+}
+
+Form::HandlerGuard::~HandlerGuard()
+{
+    if (--form_->running_ == 0 && form_->deletePending_) {
+        form_->deletePending_ = false;
+        form_->deleteOuterLater();
+    }
+}
+
+void Form::releaseWhenIdle()
+{
+    unloaded_ = true;
+    if (running_ > 0)
+        deletePending_ = true;
+    else
+        deleteOuterLater();
+}
+
+void Form::deleteOuterLater()
+{
+    QWidget* outer = this;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        outer = sub;
+    outer->deleteLater();
 }
 
 void Form::closeEvent(QCloseEvent* event)

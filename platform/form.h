@@ -25,13 +25,51 @@ public:
     virtual void onUnload() {}
     virtual void onActivate() {}
 
+    // Runs once the registry has placed a child window in the main window's
+    // work area (its sub-window exists and has its size), before it is shown.
+    virtual void onPlaced() {}
+
+    // Held by a handler for as long as it runs. While any guard of a window
+    // lives, the window is not deleted, even when it is unloaded meanwhile (a
+    // handler waiting in a message box while a timer's close list unloads the
+    // window); the deletion waits for the last guard. After such a wait the
+    // handler finds alive() false and must touch no control any more.
+    class HandlerGuard {
+    public:
+        explicit HandlerGuard(Form* form);
+        ~HandlerGuard();
+        HandlerGuard(const HandlerGuard&) = delete;
+        HandlerGuard& operator=(const HandlerGuard&) = delete;
+
+        // The window is still open.
+        bool alive() const { return !form_->unloaded_; }
+
+    private:
+        Form* form_;
+    };
+
+    // True once the registry unloaded this window (it may still exist while
+    // a handler of it is running).
+    bool isUnloaded() const { return unloaded_; }
+    int runningHandlers() const { return running_; }
+
 protected:
     // The window system's close box goes through the registry, so the unload
     // handler runs exactly as for a close list.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class Registry;
+    // Called by the registry once the window is unloaded: deletes the window
+    // (or its sub-window) from the event loop, now or when the last running
+    // handler ends.
+    void releaseWhenIdle();
+    void deleteOuterLater();
+
     QString id_;
+    int running_ = 0;
+    bool unloaded_ = false;
+    bool deletePending_ = false;
 };
 
 } // namespace hx

@@ -34,7 +34,10 @@ Form* Registry::load(const QString& id)
         return nullptr;
     open_.insert(id, f);
     order_.append(id);
-    f->onLoad();
+    {
+        Form::HandlerGuard guard(f);
+        f->onLoad();
+    }
     // A load handler may unload its own window (a failed start); the caller
     // then gets nothing back.
     return find(id);
@@ -47,6 +50,12 @@ Form* Registry::show(const QString& id)
         return nullptr;
     if (f->isChildWindow() && attach_) {
         attach_(f);
+        {
+            Form::HandlerGuard guard(f);
+            f->onPlaced();
+        }
+        if (!find(id))
+            return nullptr;
         if (activate_)
             activate_(f);
     } else {
@@ -63,7 +72,10 @@ void Registry::unload(const QString& id)
     if (!f || unloading_.contains(id))
         return;
     unloading_.insert(id);
-    f->onUnload();
+    {
+        Form::HandlerGuard guard(f);
+        f->onUnload();
+    }
     unloading_.remove(id);
     // The handler may already have removed the window (it unloaded itself).
     if (find(id) != f)
@@ -74,7 +86,10 @@ void Registry::unload(const QString& id)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
         outer = sub;
     outer->hide();
-    outer->deleteLater();
+    // Deleted from the event loop once no handler of the window runs any
+    // more: a handler waiting in a nested event loop (a message box) keeps
+    // its window alive until it returns.
+    f->releaseWhenIdle();
 }
 
 void Registry::unloadList(const QStringList& ids)

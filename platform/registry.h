@@ -32,9 +32,10 @@ public:
     // Loads when needed, then shows the window and brings it to the front.
     Form* show(const QString& id);
     // Runs the window's unload handler to completion, then removes it; the
-    // object itself is deleted later, from the event loop, so a handler that
-    // closes its own window never runs on a deleted object. A window that is
-    // not open is skipped.
+    // object itself is deleted later, from the event loop, and never while a
+    // handler of it holds a Form::HandlerGuard, so a handler that closes its
+    // own window, or waits in a message box while its window is closed,
+    // never runs on a deleted object. A window that is not open is skipped.
     void unload(const QString& id);
     // A close list: each window in order, each unload complete before the next.
     void unloadList(const QStringList& ids);

@@ -155,6 +155,9 @@ void PasswordWindow::cmdCancelClick()
 
 void PasswordWindow::cmdOKClick()
 {
+    // The boxes below wait in an event loop in which a connect tick may close
+    // this window.
+    const HandlerGuard guard(this);
     const QString suffix = PasswordSuffix();
     bool match = false;
     if (suffix.isEmpty()) {
@@ -169,6 +172,8 @@ void PasswordWindow::cmdOKClick()
                                       : QStringLiteral("System Password NOT true."),
                    MsgIcon::None, MsgButtons::Ok, kTitle);
     }
+    if (!guard.alive())
+        return;
     if (!match) {
         txtPassword_->setFocus();
         txtPassword_->selectAll();

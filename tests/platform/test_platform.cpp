@@ -6,7 +6,10 @@
 #include "platform/registry.h"
 #include "platform/system.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 using namespace hx;
@@ -41,6 +44,49 @@ private slots:
             Registry::instance().registerWindow(id, [id] { return new Probe(id); });
     }
     void cleanup() { Registry::instance().reset(); }
+
+    // A handler waits in a real message box; meanwhile a timer (as the
+    // connect tick does) runs a close list that unloads the handler's window
+    // and lets the box's own event loop run on before closing the box.
+    void windowWaitingInAMessageBoxOutlivesItsUnload()
+    {
+        Registry& reg = Registry::instance();
+        Form* a = reg.load("A");
+        QPointer<Form> window(a);
+        bool existedOnResume = false;
+        bool aliveOnResume = true;
+        int unloadedWhileWaiting = 0;
+
+        QTimer closer;
+        closer.setInterval(20);
+        int phase = 0;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            if (phase == 0) {
+                CloseList({"B", "A"});
+                unloadedWhileWaiting = reg.isOpen("A") ? 0 : 1;
+            } else if (phase == 3) {
+                qobject_cast<QDialog*>(box)->done(0);
+            }
+            ++phase;
+        });
+        closer.start();
+        {
+            Form::HandlerGuard guard(a);
+            MsgBox(QStringLiteral("waiting"), MsgIcon::None, MsgButtons::Ok, QStringLiteral("HX4400 Loader"));
+            existedOnResume = !window.isNull();
+            aliveOnResume = guard.alive();
+        }
+        closer.stop();
+        QCOMPARE(unloadedWhileWaiting, 1);
+        QVERIFY(existedOnResume);
+        QVERIFY(!aliveOnResume);
+        QVERIFY(a->isUnloaded());
+        // Deleted once the handler has returned.
+        QTRY_VERIFY(window.isNull());
+    }
 
     void loadCreatesOneInstanceAndRunsLoadOnce()
     {
