@@ -29,7 +29,6 @@ void CmdEncMarker();
 // Keypad lock (keypad.cpp)
 void CmdKeylock();
 void CmdKeyunlocked();
-void RefreshKeypadLock();
 
 // Sensor-resistor items (password.cpp)
 void CmdSensor();

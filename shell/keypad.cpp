@@ -2,6 +2,7 @@
 // word, set means locked. The tool keeps its copy in KeypadUnlocked and in the
 // check marks of "Locked" and "UnLocked".
 #include "link/closelists.h"
+#include "link/drivecmds.h"
 #include "link/protocol.h"
 #include "link/state.h"
 #include "link/steps.h"
@@ -9,7 +10,6 @@
 #include "platform/registry.h"
 #include "platform/messagebox.h"
 #include "shell/commands.h"
-#include "shell/utility.h"
 
 #include <QtGlobal>
 
@@ -17,14 +17,7 @@ namespace hx {
 
 namespace {
 
-constexpr int kKeypadLockBit = 0x2000;
 constexpr int kKeypadUnlockMask = 0xDFFF;
-
-// The control word's value text as a signed 16-bit number.
-qint16 ControlWordValue(const QString& text)
-{
-    return static_cast<qint16>(static_cast<int>(RoundHalfEven(ReadNumber(text))));
-}
 
 // Reads the control word, changes the lock bit and writes the word back; the
 // other bits go back as they were read.
@@ -41,7 +34,7 @@ void WriteKeypadLock(bool lock)
         ShowSerialErrorBox();
         return;
     }
-    const qint16 word = ControlWordValue(value);
+    const qint16 word = WordValue(value);
     const qint16 changed = lock ? static_cast<qint16>(word | kKeypadLockBit)
                                 : static_cast<qint16>(word & kKeypadUnlockMask);
     value = QString::number(changed);
@@ -57,15 +50,5 @@ void WriteKeypadLock(bool lock)
 
 void CmdKeylock() { WriteKeypadLock(true); }
 void CmdKeyunlocked() { WriteKeypadLock(false); }
-
-void RefreshKeypadLock()
-{
-    InputFlush();
-    QString value;
-    SendReceive(DriveNumber, addr::ControlWord, false, true, value, LastCommError);
-    if (LastCommError != kNoError)
-        return;
-    SetKeypadMarks((ControlWordValue(value) & kKeypadLockBit) == 0);
-}
 
 } // namespace hx

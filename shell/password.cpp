@@ -10,7 +10,7 @@
 #include "platform/registry.h"
 #include "platform/windowids.h"
 #include "shell/commands.h"
-#include "shell/utility.h"
+#include "link/drivecmds.h"
 
 #include <QDate>
 #include <QGridLayout>

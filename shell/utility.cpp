@@ -1,7 +1,7 @@
 // The Utility menu: save, reset and default parameters, autophasing and the
 // encoder/output marker calibration, each sent through the drive's command
 // register pair.
-#include "shell/utility.h"
+#include "link/drivecmds.h"
 
 #include "link/closelists.h"
 #include "link/protocol.h"
@@ -42,41 +42,7 @@ void SendAndShowCommState(const QString& code)
     Registry::instance().show(win::SERIAL_STATE);
 }
 
-// One fault word; false (after the error box) when the drive did not answer
-// properly, so that its value cannot be trusted.
-bool ReadFaultWord(int address, QString& value)
-{
-    SendReceive(DriveNumber, address, false, true, value, LastCommError);
-    if (LastCommError == kNoError)
-        return true;
-    ShowSerialErrorBox();
-    return false;
-}
-
 } // namespace
-
-void ShowSerialErrorBox()
-{
-    const QString text = LanguageIndex == 0 ? QStringLiteral("Errore di comunicazione seriale!!")
-                                            : QStringLiteral("Communication Error!!");
-    MsgBox(text, MsgIcon::Critical, MsgButtons::Ok, kTitle);
-}
-
-void SendDriveCommand(const QString& code)
-{
-    QString value = code;
-    SendReceive(DriveNumber, CmdCodeAddr, true, true, value, LastCommError);
-    if (LastCommError != kNoError) {
-        // The execute register would run whatever code the drive still
-        // holds, so nothing is executed.
-        ShowSerialErrorBox();
-        return;
-    }
-    QString execute = QStringLiteral("1");
-    SendReceive(DriveNumber, CmdExecAddr, true, true, execute, LastCommError);
-    if (LastCommError != kNoError)
-        ShowSerialErrorBox();
-}
 
 void CmdSaveParam()
 {
@@ -100,13 +66,7 @@ void CmdPhasing()
 
     // Autophasing turns the motor: it is sent only when the drive reports,
     // through two good reads, that it has no fault at all.
-    QString fault1;
-    QString fault2;
-    if (!ReadFaultWord(addr::FaultWord1, fault1))
-        return;
-    if (!ReadFaultWord(addr::FaultWord2, fault2))
-        return;
-    if (ReadNumber(fault1) != 0 || ReadNumber(fault2) != 0)
+    if (!DriveHasNoFault())
         return;
 
     SendDriveCommand(drivecmd::Autophasing);

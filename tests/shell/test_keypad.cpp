@@ -7,6 +7,7 @@
 #include "platform/messagebox.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
+#include "link/drivecmds.h"
 #include "shell/commands.h"
 #include "shell/mainwindow.h"
 #include "shell/shellfixture.h"

@@ -2,7 +2,9 @@
 // oscilloscope command, Exit and closing the main window. The working windows
 // are stand-ins that record their handlers; the port is the real serial port
 // class on a simulated drive.
+#include "link/drivecmds.h"
 #include "link/serialwindow.h"
+#include "link/steps.h"
 #include "link/state.h"
 #include "platform/menus.h"
 #include "platform/messagebox.h"
@@ -89,6 +91,63 @@ private slots:
         QVERIFY(link_->start(kSimPort));
     }
     void cleanupTestCase() { link_.reset(); }
+
+    // A working window that lost the drive: one box in the user's language
+    // while it is still open, then it unloads, the drive menus go into the
+    // disconnected state and the communication-state window opens.
+    void linkLostSteps_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("italian") << 0 << "Errore di comunicazione"
+                                 << "ERRORE di comunicazione tra HX4400 e personal computer!!";
+        QTest::newRow("english") << 1 << "Communication Error" << "Communication error between HX4400 and PC!!";
+        QTest::newRow("french: no box") << 2 << QString() << QString();
+    }
+    void linkLostSteps()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        start();
+        SetConnectedMenuState();
+        SetMenuChecked("AzzAnalogOut", 41, true);
+        SetMenuChecked("Tacho", 55, true);
+        SetMenuChecked("Keylock", 13, true);
+        SetMenuEnabled("NTC_Sensor", 42, true);
+        Registry::instance().show(STATUS);
+        g_events.clear();
+        LanguageIndex = language;
+
+        MsgSeam seam;
+        bool openDuringBox = false;
+        seam.onBox = [&](const MsgRecord&) { openDuringBox = Registry::instance().isOpen(STATUS); };
+        LinkLostSteps(*Registry::instance().find(STATUS));
+
+        if (title.isEmpty()) {
+            QCOMPARE(seam.boxes.size(), 0);
+        } else {
+            QCOMPARE(seam.boxes.size(), 1);
+            QCOMPARE(seam.boxes[0].title, title);
+            QCOMPARE(seam.boxes[0].text, text);
+            QCOMPARE(seam.boxes[0].icon, MsgIcon::Critical);
+            QVERIFY(openDuringBox);
+        }
+        QCOMPARE(g_events, (QStringList{"HX_LOADER_STATUS:unload", "HX_LOADER_SERIAL_STATE:load"}));
+        QVERIFY(Registry::instance().isOpen(SERIAL_STATE));
+        QVERIFY(MenuEnabled("Down", 3));
+        for (const auto& [name, index] : std::initializer_list<std::pair<const char*, int>>{
+                 {"UpPar", 2}, {"StaFaul", 4}, {"Scope", 5}, {"Param", 6}, {"HX4400RT", 7},
+                 {"Utile", 12}, {"KeyBoard", 34}, {"R101", 36}, {"AnalogOut", 22}})
+            QVERIFY2(!MenuEnabled(name, index), name);
+        QVERIFY(!MenuChecked("AzzAnalogOut", 41));
+        QVERIFY(!MenuChecked("Tacho", 55));
+        // Left as they were.
+        QVERIFY(MenuChecked("Keylock", 13));
+        QVERIFY(MenuEnabled("NTC_Sensor", 42));
+        QVERIFY(MenuEnabled("COM", 1));
+    }
     void init() { start(); }
     void cleanup()
     {

@@ -1,7 +1,7 @@
 // The Utility menu's commands against the simulated drive: what reaches the
 // command register pair, in which order, and which windows close and open.
 #include "shell/commands.h"
-#include "shell/utility.h"
+#include "link/drivecmds.h"
 
 #include "link/protocol.h"
 #include "shell/cmdfixture.h"

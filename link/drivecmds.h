@@ -1,0 +1,59 @@
+#pragma once
+// Drive services that several windows share: the command register pair, the
+// keypad-lock read-back, the fault-word check before a drive procedure, the
+// short communication-error boxes and the steps a working window takes when it
+// loses the drive.
+#include <QString>
+
+namespace hx {
+
+class Form;
+
+// Drive command codes written to the code register.
+namespace drivecmd {
+inline const QString SaveParam = QStringLiteral("2");
+inline const QString ResetPar = QStringLiteral("3");
+inline const QString DefaultPar = QStringLiteral("4");
+inline const QString Autophasing = QStringLiteral("5");
+inline const QString MarkerCalibration = QStringLiteral("9");
+} // namespace drivecmd
+
+// Keypad-lock bit of the control word: set means the drive's keypad is locked.
+constexpr int kKeypadLockBit = 0x2000;
+
+// A value text read from the drive as a signed 16-bit word.
+qint16 WordValue(const QString& text);
+
+// Writes the code to CmdCodeAddr and, only when the drive took it, "1" to
+// CmdExecAddr, which makes the drive execute the code. A write that fails
+// shows the serial communication-error box. Afterwards
+// LastCommError holds the result of the last write made.
+void SendDriveCommand(const QString& code);
+
+// The short communication-error box of the drive commands ("Errore di
+// comunicazione seriale!!" / "Communication Error!!").
+void ShowSerialErrorBox();
+
+// Reads both fault words; true only when both reads answered properly and
+// both words are 0. A failed read shows the serial error box.
+bool DriveHasNoFault();
+
+// Flushes the input, reads the control word and sets the "Locked" and
+// "UnLocked" check marks and KeypadUnlocked from its lock bit; a failed read
+// changes nothing. Run by the working windows as they close.
+void RefreshKeypadLock();
+
+// The one-line communication-error box of the working windows: "ERRORE di
+// comunicazione tra HX4400 e personal computer!!" (index 0) or
+// "Communication error between HX4400 and PC!!" (index 1); no box for any
+// other language index.
+void ShowLinkErrorBox();
+
+// The steps of a working window that has lost the drive: the one-line box,
+// the window unloads itself (its unload handler runs), the main menu goes
+// into the disconnected state and the communication-state window is shown,
+// whose timer reconnects. The caller touches no control of its window after
+// this call.
+void LinkLostSteps(Form& window);
+
+} // namespace hx
