@@ -1,6 +1,7 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
 // the first line of standard output and serves until SIGINT or SIGTERM.
 #include "sim/pty.h"
+#include "sim/statusbits.h"
 
 #include <cerrno>
 #include <csignal>
@@ -190,8 +191,12 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
+    hxsim::ApplyStatusDefaults(drive);
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
+    // The drive's own status bits follow its words and its line writes.
+    hxsim::SettleStatusBits(drive);
+    hxsim::StatusBits::attach(drive);
 
     hxsim::PtyServer server(drive);
     server.setBaud(opt.baud);
