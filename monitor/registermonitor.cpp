@@ -1,0 +1,16 @@
+// The monitoring windows in the window registry.
+#include "monitor/monitor.h"
+
+#include "monitor/statuswindow.h"
+#include "platform/registry.h"
+#include "platform/windowids.h"
+
+namespace hx {
+
+void RegisterMonitorWindows()
+{
+    Registry& reg = Registry::instance();
+    reg.registerWindow(win::STATUS, [] { return new StatusWindow; });
+}
+
+} // namespace hx
