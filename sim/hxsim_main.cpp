@@ -1,5 +1,6 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
 // the first line of standard output and serves until SIGINT or SIGTERM.
+// SIGUSR1 silences the drive (a pulled cable) and the next one wakes it.
 #include "sim/pty.h"
 #include "sim/statusbits.h"
 
@@ -27,7 +28,8 @@ const char kUsage[] =
     "  --link PATH        make PATH a symbolic link to the device while running\n"
     "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
-    "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n";
+    "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
+    "SIGUSR1 silences the drive (it answers nothing), the next SIGUSR1 wakes it.\n";
 
 struct WordSetting {
     int address = 0;
@@ -182,13 +184,15 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The signals that end the program are taken by sigwait below; blocking
-    // them before the serving thread starts keeps them away from it.
-    sigset_t endSignals;
-    sigemptyset(&endSignals);
-    sigaddset(&endSignals, SIGINT);
-    sigaddset(&endSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    // The signals that end the program or silence the drive are taken by
+    // sigwait below; blocking them before the serving thread starts keeps
+    // them away from it.
+    sigset_t waited;
+    sigemptyset(&waited);
+    sigaddset(&waited, SIGINT);
+    sigaddset(&waited, SIGTERM);
+    sigaddset(&waited, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
     hxsim::ApplyStatusDefaults(drive);
@@ -211,8 +215,15 @@ int main(int argc, char** argv)
     std::printf("%s\n", device.c_str());
     std::fflush(stdout);
 
-    int sig = 0;
-    while (sigwait(&endSignals, &sig) != 0) {
+    for (;;) {
+        int sig = 0;
+        if (sigwait(&waited, &sig) != 0)
+            continue;
+        if (sig != SIGUSR1)
+            break;
+        const bool silent = !drive.silent();
+        drive.setSilent(silent);
+        std::fprintf(stderr, silent ? "hxsim: the drive is silent\n" : "hxsim: the drive answers again\n");
     }
 
     server.stop();
