@@ -51,7 +51,9 @@ StatusWindow::StatusWindow() : Form(win::STATUS)
     setWindowTitle(QStringLiteral("HX4400 Loader Status System"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kGrey);
-    pal.setColor(QPalette::WindowText, Qt::black);
+    // Black texts; disabled ones keep the style's grey.
+    pal.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
 
@@ -60,8 +62,7 @@ StatusWindow::StatusWindow() : Form(win::STATUS)
     TreeView1->setAccessibleName(QStringLiteral("HX4400"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
-    TreeView1->setMinimumWidth(170);
-    TreeView1->setMaximumWidth(200);
+    TreeView1->setFixedWidth(190);
 
     statusPage_ = new QWidget(this);
     statusPage_->setObjectName(QStringLiteral("statusPage"));
