@@ -1,6 +1,7 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
 // the first line of standard output and serves until SIGINT or SIGTERM.
 // SIGUSR1 silences the drive (a pulled cable) and the next one wakes it.
+#include "sim/frontpanel.h"
 #include "sim/pty.h"
 #include "sim/statusbits.h"
 
@@ -20,6 +21,7 @@ namespace {
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
     "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]...\n"
+    "             [--display-lang it|en|fr]\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
     "  --drive N          drive number, 0..63 (default 1)\n"
@@ -28,7 +30,12 @@ const char kUsage[] =
     "  --link PATH        make PATH a symbolic link to the device while running\n"
     "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
+    "  --display-lang L   language of the front panel's menu screens (default en)\n"
     "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
+    "The drive starts with 640 = 0x0446 and 643 = 0x0004 and keeps its own bits\n"
+    "of them (640 bits 6, 7, 10, 12; 643 bit 2) in line with its fault words.\n"
+    "Its front panel shows a small menu: < and > move, Esc goes home, + and -\n"
+    "change the value screen, Enter on the phasing or offset title starts it.\n"
     "SIGUSR1 silences the drive (it answers nothing), the next SIGUSR1 wakes it.\n";
 
 struct WordSetting {
@@ -43,6 +50,7 @@ struct Options {
     int baud = 0;
     std::string link;
     std::vector<WordSetting> words;
+    hxsim::FrontPanel::Language displayLanguage = hxsim::FrontPanel::Language::English;
 };
 
 bool parseNumber(const std::string& text, long min, long max, int* out)
@@ -121,6 +129,16 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         } else if (name == "--link") {
             ok = !value.empty();
             opt->link = value;
+        } else if (name == "--display-lang") {
+            ok = true;
+            if (value == "it")
+                opt->displayLanguage = hxsim::FrontPanel::Language::Italian;
+            else if (value == "en")
+                opt->displayLanguage = hxsim::FrontPanel::Language::English;
+            else if (value == "fr")
+                opt->displayLanguage = hxsim::FrontPanel::Language::French;
+            else
+                ok = false;
         } else if (name == "--word" || name == "--nvword") {
             WordSetting w;
             ok = parseWord(value, name == "--word", &w);
@@ -201,6 +219,7 @@ int main(int argc, char** argv)
     // The drive's own status bits follow its words and its line writes.
     hxsim::SettleStatusBits(drive);
     hxsim::StatusBits::attach(drive);
+    hxsim::FrontPanel::attach(drive).setMenu(true, opt.displayLanguage);
 
     hxsim::PtyServer server(drive);
     server.setBaud(opt.baud);

@@ -1,11 +1,13 @@
 // The simulated drive's behaviours that the monitoring windows meet: the
 // status bits it owns in its control word, its second status word and the
 // calls that set its inputs. Requests are fed to the drive model as frames.
+#include "sim/frontpanel.h"
 #include "sim/statusbits.h"
 
 #include <QtTest>
 
 using hxsim::Drive;
+using hxsim::FrontPanel;
 
 namespace {
 
@@ -22,6 +24,27 @@ QByteArray WriteFrame(int address, int value)
         sum += static_cast<uint8_t>(c);
     f.append(char(sum & 0xFF));
     return f;
+}
+
+QByteArray ReadFrame(int address)
+{
+    QByteArray f;
+    f.append(char(0x01));
+    f.append(char((address >> 8) & 0xFF));
+    f.append(char(address & 0xFF));
+    return f;
+}
+
+// The display as text, through the loader-independent reverse of the
+// drive's codes for the characters these tests use.
+QString Shown(FrontPanel& panel)
+{
+    QString out;
+    for (char c : panel.raw()) {
+        const auto b = static_cast<uint8_t>(c);
+        out.append(b == 2 ? QChar('<') : b == 3 ? QChar('>') : QChar(b));
+    }
+    return out;
 }
 
 int Word(const Drive& d, int address)
@@ -112,6 +135,120 @@ private slots:
         QCOMPARE(Word(d, 643), 0x00AC);
         hxsim::SetStatusInputs(d, false, true, false);
         QCOMPARE(Word(d, 643), 0x0024);
+    }
+
+    // Text on the display in the drive's own codes.
+    void displayText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("codes");
+        QTest::newRow("plain") << "AZ az 09" << QByteArray("AZ az 09");
+        QTest::newRow("special codes") << QString::fromUtf8("é<>©®±²ºΩ")
+                                       << QByteArray("\x00\x02\x03\x04\x05\x06\x07\xDF\xF4", 9);
+        QTest::newRow("latin-1 as itself") << QString::fromUtf8("ÿ~") << QByteArray("\xFF~");
+        QTest::newRow("beyond latin-1") << QString::fromUtf8("€") << QByteArray("?");
+    }
+    void displayText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, codes);
+        QCOMPARE(FrontPanel::Encode(text), codes);
+    }
+
+    void displayWords()
+    {
+        Drive d(1, 3200);
+        for (int a = 514; a <= 529; ++a)
+            QCOMPARE(int(d.word(a)), 0); // a bare drive: plain zero words
+        FrontPanel& panel = FrontPanel::attach(d);
+        QCOMPARE(&FrontPanel::attach(d), &panel);
+        panel.setLines("<A", "a line longer than sixteen");
+        QCOMPARE(Word(d, 514), 0x0241);
+        QCOMPARE(Word(d, 515), 0x2020);
+        QCOMPARE(Word(d, 522), 0x6120); // "a "
+        QCOMPARE(Word(d, 529), 0x7468); // "th": the line is cut at 16
+        panel.setRaw(QByteArray("\x01\x02\x03", 3));
+        QCOMPARE(Word(d, 514), 0x0102);
+        QCOMPARE(Word(d, 515), 0x0300);
+        QCOMPARE(Word(d, 529), 0);
+    }
+
+    // Every write of the key word is logged with its long-hold bit; the
+    // word keeps the value written.
+    void keyLog()
+    {
+        Drive d(1, 3200);
+        FrontPanel& panel = FrontPanel::attach(d);
+        d.handle(WriteFrame(791, 128));
+        d.handle(WriteFrame(791, 16512));
+        d.handle(WriteFrame(790, 3));
+        const QList<hxsim::KeyWrite> keys = panel.keys();
+        QCOMPARE(keys.size(), 2);
+        QCOMPARE(keys[0].code, 128);
+        QVERIFY(!keys[0].longHold);
+        QCOMPARE(keys[1].code, 128);
+        QVERIFY(keys[1].longHold);
+        QVERIFY(keys[1].atMs >= keys[0].atMs);
+        QCOMPARE(Word(d, 791), 16512);
+        QVERIFY(!panel.menuOn());
+        QCOMPARE(Word(d, 514), 0); // the menu is off: the display is left alone
+    }
+
+    // The menu screens: "<" and ">" move (round), Esc goes home, Enter
+    // starts the phasing and offset procedures, minus and plus change the
+    // value screen.
+    void menu_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QStringList>("started");
+        const auto IT = int(FrontPanel::Language::Italian);
+        const auto EN = int(FrontPanel::Language::English);
+        const auto FR = int(FrontPanel::Language::French);
+        QTest::newRow("home") << EN << QList<int>{} << "HX4400 Rel.3.200     READY      " << QStringList{};
+        QTest::newRow("phasing, italian") << IT << QList<int>{32} << "  Autophasing   <              >" << QStringList{};
+        QTest::newRow("phasing, french") << FR << QList<int>{32} << " Mise en phase  <              >" << QStringList{};
+        QTest::newRow("offset, english") << EN << QList<int>{32, 32} << " Current offset <              >" << QStringList{};
+        QTest::newRow("variables split, italian") << IT << QList<int>{64, 64, 64} << "Variabili<    Vorn              " << QStringList{};
+        QTest::newRow("variables, english") << EN << QList<int>{32, 32, 32} << "Vorn<  Variables                " << QStringList{};
+        QTest::newRow("round to the codes") << EN << QList<int>{64} << QString::fromUtf8("Codes ") << QStringList{};
+        QTest::newRow("Esc home") << EN << QList<int>{32, 32, 2} << "HX4400 Rel.3.200     READY      " << QStringList{};
+        QTest::newRow("Enter starts phasing") << EN << QList<int>{32, 4} << "    Phasing     <              >" << QStringList{"phasing"};
+        QTest::newRow("Enter starts offset") << EN << QList<int>{32, 32, 4, 4} << " Current offset <              >" << QStringList{"offset", "offset"};
+        QTest::newRow("Enter elsewhere") << EN << QList<int>{4, 64, 4} << QString::fromUtf8("Codes ") << QStringList{};
+        QTest::newRow("value: minus, plus, long minus")
+            << EN << QList<int>{64, 64, 128, 8, 8, 16512} << "Speed reference    1491 rpm     " << QStringList{};
+        QTest::newRow("value: long plus") << EN << QList<int>{64, 64, 16392} << "Speed reference    1510 rpm     " << QStringList{};
+    }
+    void menu()
+    {
+        QFETCH(int, language);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, display);
+        QFETCH(QStringList, started);
+        Drive d(1, 3200);
+        FrontPanel& panel = FrontPanel::attach(d);
+        panel.setMenu(true, FrontPanel::Language(language));
+        for (int k : keys)
+            d.handle(WriteFrame(791, k));
+        QVERIFY2(Shown(panel).startsWith(display), qPrintable(Shown(panel)));
+        QCOMPARE(panel.started(), started);
+    }
+
+    // Home shows FAULT while a fault word is set, as the display is read.
+    void homeFollowsTheFaults()
+    {
+        Drive d(1, 5200);
+        FrontPanel& panel = FrontPanel::attach(d);
+        panel.setMenu(true);
+        QVERIFY(Shown(panel).startsWith("HX4400 Rel.5.200     READY"));
+        d.setWord(780, 4);
+        d.handle(ReadFrame(514));
+        QVERIFY(Shown(panel).startsWith("HX4400 Rel.5.200     FAULT"));
+        d.setWord(780, 0);
+        d.handle(ReadFrame(514));
+        QVERIFY(Shown(panel).startsWith("HX4400 Rel.5.200     READY"));
     }
 };
 
