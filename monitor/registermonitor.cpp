@@ -1,6 +1,7 @@
 // The monitoring windows in the window registry.
 #include "monitor/monitor.h"
 
+#include "monitor/frontwindow.h"
 #include "monitor/statuswindow.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
@@ -11,6 +12,7 @@ void RegisterMonitorWindows()
 {
     Registry& reg = Registry::instance();
     reg.registerWindow(win::STATUS, [] { return new StatusWindow; });
+    reg.registerWindow(win::FRONT, [] { return new FrontWindow; });
 }
 
 } // namespace hx

@@ -4,6 +4,7 @@
 // communication-state window that records its loads, boxes recorded, and a
 // simulated drive on COM1 with the release's addresses set as a good connect
 // sets them.
+#include "link/commstate.h"
 #include "link/releases.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
@@ -56,12 +57,17 @@ inline hxsim::Fault FailRequests(int address, int requests)
 
 class Fixture {
 public:
-    explicit Fixture(int release = 3200) : link(1, release)
+    // realCommState: the real communication-state window (its timer stays
+    // off) instead of the recording stand-in.
+    explicit Fixture(int release = 3200, bool realCommState = false) : link(1, release)
     {
         Clean();
         hx::RegisterMonitorWindows();
-        hx::Registry::instance().registerWindow(hx::win::SERIAL_STATE,
-                                                [] { return new StandIn(hx::win::SERIAL_STATE); });
+        if (realCommState)
+            hx::RegisterLinkWindows();
+        else
+            hx::Registry::instance().registerWindow(hx::win::SERIAL_STATE,
+                                                    [] { return new StandIn(hx::win::SERIAL_STATE); });
         hx::MainWindow::showMain();
         ok = link.start();
         hx::DriveNumber = 1;
