@@ -2,6 +2,7 @@
 // the first line of standard output and serves until SIGINT or SIGTERM.
 // SIGUSR1 silences the drive (a pulled cable) and the next one wakes it.
 #include "sim/frontpanel.h"
+#include "sim/phasing.h"
 #include "sim/pty.h"
 #include "sim/statusbits.h"
 
@@ -21,7 +22,7 @@ namespace {
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
     "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]...\n"
-    "             [--display-lang it|en|fr]\n"
+    "             [--display-lang it|en|fr] [--phasing-demo]\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
     "  --drive N          drive number, 0..63 (default 1)\n"
@@ -31,6 +32,9 @@ const char kUsage[] =
     "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
     "  --display-lang L   language of the front panel's menu screens (default en)\n"
+    "  --phasing-demo     words for the phasing check: 737 = 32, 970 = 12, 971 = 6,\n"
+    "                     981 = 512, readings 505..519 at 982..997 (but the command\n"
+    "                     registers); the phasing command (code 5) refills them\n"
     "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
     "The drive starts with 640 = 0x0446 and 643 = 0x0004 and keeps its own bits\n"
     "of them (640 bits 6, 7, 10, 12; 643 bit 2) in line with its fault words.\n"
@@ -51,6 +55,7 @@ struct Options {
     std::string link;
     std::vector<WordSetting> words;
     hxsim::FrontPanel::Language displayLanguage = hxsim::FrontPanel::Language::English;
+    bool phasingDemo = false;
 };
 
 bool parseNumber(const std::string& text, long min, long max, int* out)
@@ -106,6 +111,10 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         if (name.rfind("--", 0) != 0) {
             std::fprintf(stderr, "hxsim: unexpected argument %s\n", name.c_str());
             return false;
+        }
+        if (name == "--phasing-demo") {
+            opt->phasingDemo = true;
+            continue;
         }
         std::string value;
         const auto eq = name.find('=');
@@ -214,6 +223,8 @@ int main(int argc, char** argv)
 
     hxsim::Drive drive(opt.drive, opt.release);
     hxsim::ApplyStatusDefaults(drive);
+    if (opt.phasingDemo)
+        hxsim::Phasing::ApplyDemo(drive);
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
     // The drive's own status bits follow its words and its line writes.

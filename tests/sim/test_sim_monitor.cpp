@@ -2,12 +2,16 @@
 // status bits it owns in its control word, its second status word and the
 // calls that set its inputs. Requests are fed to the drive model as frames.
 #include "sim/frontpanel.h"
+#include "sim/phasing.h"
 #include "sim/statusbits.h"
 
+#include <QProcess>
+#include <QSerialPort>
 #include <QtTest>
 
 using hxsim::Drive;
 using hxsim::FrontPanel;
+using hxsim::Phasing;
 
 namespace {
 
@@ -249,6 +253,95 @@ private slots:
         d.setWord(780, 0);
         d.handle(ReadFrame(514));
         QVERIFY(Shown(panel).startsWith("HX4400 Rel.5.200     READY"));
+    }
+
+    // The phasing readings around their centre, and their refill by the
+    // phasing command, which leaves 32xx's command registers alone.
+    void phasingReadings()
+    {
+        Drive d(1, 5200);
+        Phasing& phasing = Phasing::attach(d);
+        phasing.setReadings(512, 14);
+        QList<int> readings;
+        for (int a = 982; a <= 997; ++a)
+            readings << d.word(a);
+        QCOMPARE(readings, (QList<int>{505, 505, 506, 507, 508, 509, 510, 511, 512, 513, 514, 515, 516, 517, 518, 519}));
+        QCOMPARE(int(d.word(737)), 0); // the other words are the drive's own
+
+        d.handle(WriteFrame(973, 4)); // default parameters: no refill
+        d.handle(WriteFrame(974, 1));
+        QCOMPARE(phasing.refills(), 0);
+        d.handle(WriteFrame(973, 5));
+        d.handle(WriteFrame(974, 1));
+        QCOMPARE(phasing.refills(), 1);
+        QCOMPARE(int(d.word(982)), 505); // rotated by one
+        QCOMPARE(int(d.word(997)), 505);
+        QCOMPARE(int(d.word(996)), 519);
+    }
+
+    void phasingKeepsTheRegisters()
+    {
+        Drive d(1, 3200);
+        d.setWord(997, 1); // the sensor resistor
+        Phasing& phasing = Phasing::attach(d);
+        phasing.setReadings(512, 14);
+        QCOMPARE(int(d.word(994)), 516);
+        QCOMPARE(int(d.word(995)), 0);
+        QCOMPARE(int(d.word(996)), 0);
+        QCOMPARE(int(d.word(997)), 1);
+        d.handle(WriteFrame(995, 5));
+        d.handle(WriteFrame(996, 1));
+        QCOMPARE(phasing.refills(), 1);
+        QCOMPARE(int(d.word(995)), 5);
+        QCOMPARE(int(d.word(996)), 1);
+        QCOMPARE(int(d.word(997)), 1);
+        QCOMPARE(d.executedCommands().size(), 1);
+    }
+
+    // hxsim: its switch-on status words, its front panel's menu in the
+    // chosen language, the phasing words only on request.
+    void program_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QList<int>>("addresses");
+        QTest::addColumn<QList<int>>("values");
+        QTest::newRow("defaults")
+            << QStringList{} << QList<int>{640, 643, 779, 737, 981, 982}
+            << QList<int>{0x0446, 0x0004, 0, 0, 0, 0};
+        QTest::newRow("faults from --word")
+            << QStringList{"--word", "779=0x0081"} << QList<int>{640, 643, 779} << QList<int>{0x0446, 0x0000, 0x0081};
+        QTest::newRow("italian menu, home with a fault")
+            << QStringList{"--display-lang", "it", "--word", "780=1", "--release", "5200"}
+            << QList<int>{514, 515, 522, 523, 524} << QList<int>{0x4858, 0x3434, 0x2020, 0x2020, 0x2046};
+        QTest::newRow("phasing demo")
+            << QStringList{"--phasing-demo", "--release", "5200"} << QList<int>{737, 970, 971, 981, 982, 997}
+            << QList<int>{32, 12, 6, 512, 505, 519};
+    }
+    void program()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QList<int>, addresses);
+        QFETCH(QList<int>, values);
+        QProcess sim;
+        sim.start(QStringLiteral(HXSIM_PATH), args);
+        QVERIFY(sim.waitForStarted(5000));
+        QVERIFY(sim.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        QSerialPort port(device);
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        for (qsizetype i = 0; i < addresses.size(); ++i) {
+            port.write(ReadFrame(addresses[i]));
+            QByteArray answer;
+            while (answer.size() < 6 && port.waitForReadyRead(2000))
+                answer += port.readAll();
+            QCOMPARE(answer.size(), 6);
+            const int word = (uint8_t(answer[3]) << 8) | uint8_t(answer[4]);
+            QVERIFY2(word == (values[i] & 0xFFFF),
+                     qPrintable(QString("word %1 = 0x%2").arg(addresses[i]).arg(word, 4, 16, QChar('0'))));
+        }
+        port.close();
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
     }
 };
 
