@@ -375,11 +375,12 @@ bool FrontWindow::eventFilter(QObject* watched, QEvent* event)
     return Form::eventFilter(watched, event);
 }
 
-void FrontWindow::changeEvent(QEvent* event)
+bool FrontWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+    // The main window (or this sub-window) gives up being the active one.
+    if (event->type() == QEvent::WindowDeactivate)
         endHeldKey();
-    Form::changeEvent(event);
+    return Form::event(event);
 }
 
 void FrontWindow::hideEvent(QHideEvent* event)

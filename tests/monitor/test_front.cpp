@@ -326,13 +326,14 @@ private slots:
         QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
     }
 
-    // A held key ends when its key loses the focus, when the window hides
-    // and before a box.
+    // A held key ends when its key loses the focus, when the window hides or
+    // is no longer active, and before a box.
     void heldKeyEnds_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("focus moves") << "focus";
         QTest::newRow("window hides") << "hide";
+        QTest::newRow("another window activated") << "deactivate";
         QTest::newRow("before the Enter refusal") << "box";
     }
     void heldKeyEnds()
@@ -347,18 +348,32 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w->window()));
         w->window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QWidget other;
+        if (how == "deactivate") {
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            w->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        }
+        // Held from the keyboard (a key held by the mouse is also let go by
+        // the button itself).
         SphereButton* minus = w->CandySphere1[0];
         minus->setFocus();
-        QTest::mousePress(minus, Qt::LeftButton, {}, minus->rect().center());
+        QTest::keyPress(minus, Qt::Key_Return);
         Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), (QList<int>{128, 128}));
         bool pendingDuringBox = true;
         fx.seam.onBox = [&](const MsgRecord&) { pendingDuringBox = w->keypadState().pending() != 0; };
         if (how == "focus")
             w->CandySphere1[5]->setFocus();
         else if (how == "hide")
             w->hide();
+        else if (how == "deactivate")
+            other.activateWindow();
         else
             QTest::keyClick(w->CandySphere1[5], Qt::Key_Space); // Enter on the phasing title
+        if (how == "deactivate")
+            QVERIFY(QTest::qWaitForWindowActive(&other));
         fx.drive().clearRequests();
         Ticks(w, 2);
         QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
