@@ -74,8 +74,12 @@ public:
     void clearFault();
     Fault fault() const;
 
+    // The request log keeps the latest requests only, at most the limit (0:
+    // none), so a long-running drive does not grow without end.
+    static constexpr int kDefaultRequestLogLimit = 10000;
     QList<Request> requests() const;
     void clearRequests();
+    void setRequestLogLimit(int limit);
     QList<ExecutedCommand> executedCommands() const;
     void clearExecutedCommands();
 
@@ -107,6 +111,7 @@ private:
     QVector<int16_t> rom_;
     Fault fault_;
     QList<Request> log_;
+    int logLimit_ = kDefaultRequestLogLimit;
     QList<ExecutedCommand> commands_;
     qint64 startNs_;
 };

@@ -1,5 +1,6 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
-// the first line of standard output and serves until SIGINT or SIGTERM.
+// the first line of standard output and serves until SIGINT, SIGTERM or SIGHUP
+// (its terminal closed).
 #include "sim/pty.h"
 
 #include <cerrno>
@@ -187,9 +188,12 @@ int main(int argc, char** argv)
     sigemptyset(&endSignals);
     sigaddset(&endSignals, SIGINT);
     sigaddset(&endSignals, SIGTERM);
+    sigaddset(&endSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
+    // Nothing here reads the request log: keeping it would only grow.
+    drive.setRequestLogLimit(0);
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
 
