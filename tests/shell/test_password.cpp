@@ -6,6 +6,7 @@
 
 #include "link/protocol.h"
 #include "shell/cmdfixture.h"
+#include "shell/windowlists.h"
 
 #include <QApplication>
 #include <QDate>
@@ -160,7 +161,7 @@ private slots:
         OpenAll(StandIns());
         const Psw p = open();
         QVERIFY(p.complete());
-        QStringList expected = UnloadsOf(closelist::Sensor);
+        QStringList expected = UnloadsOf(kListSensor);
         QCOMPARE(g_events, expected);
         QVERIFY(Registry::instance().isOpen(win::INFO));
         QVERIFY(Registry::instance().isOpen(win::CONV40));
@@ -201,7 +202,7 @@ private slots:
         DriveRelease = 3202;
         OpenAll(StandIns());
         CmdSensor();
-        QStringList expected = UnloadsOf(closelist::Sensor);
+        QStringList expected = UnloadsOf(kListSensor);
         expected << "box " + kTitle;
         QCOMPARE(g_events, expected);
         QCOMPARE(fx->seam.boxes.size(), 1);
@@ -215,7 +216,7 @@ private slots:
         PasswordOk = true;
         OpenAll(StandIns());
         CmdSensor();
-        QCOMPARE(g_events, UnloadsOf(closelist::Sensor));
+        QCOMPARE(g_events, UnloadsOf(kListSensor));
         QVERIFY(!Registry::instance().isOpen(win::PSW));
         QVERIFY(fx->seam.boxes.isEmpty());
     }

@@ -5,6 +5,7 @@
 
 #include "link/protocol.h"
 #include "shell/cmdfixture.h"
+#include "shell/windowlists.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,7 +32,7 @@ QStringList Opened(const QStringList& events)
 // button explained why, and nothing reached the drive.
 static void VerifyRefusedAfterListA(Fixture& fx, const QString& text, MsgIcon icon)
 {
-    QStringList expected = UnloadsOf(closelist::UtilityA);
+    QStringList expected = UnloadsOf(kListUtilityA);
     expected << QStringLiteral("box ") + kTitle;
     QCOMPARE(g_events, expected);
     QCOMPARE(fx.seam.boxes.size(), 1);
@@ -73,7 +74,7 @@ private slots:
         OpenAll(kWorkingWindows);
         commands[which]();
 
-        QStringList expected = UnloadsOf(closelist::UtilityA);
+        QStringList expected = UnloadsOf(kListUtilityA);
         expected << QStringLiteral("load ") + win::SERIAL_STATE;
         QCOMPARE(g_events, expected);
         QCOMPARE(Traffic(fx.drive()), traffic);
@@ -138,7 +139,7 @@ private slots:
         OpenAll(kWorkingWindows);
         CmdPhasing();
 
-        QStringList expected = UnloadsOf(closelist::UtilityA);
+        QStringList expected = UnloadsOf(kListUtilityA);
         expected << QStringLiteral("load ") + win::FRONT;
         QCOMPARE(g_events, expected);
         QCOMPARE(Traffic(fx.drive()), traffic);
@@ -232,7 +233,7 @@ private slots:
         QCOMPARE(Executed(fx.drive()), QList<int>{9});
         // List A closes everything; the confirmation comes before list B,
         // which finds nothing left to close; then the front panel opens.
-        QStringList expected = UnloadsOf(closelist::UtilityA);
+        QStringList expected = UnloadsOf(kListUtilityA);
         if (!text.isEmpty())
             expected << QStringLiteral("box ") + kTitle;
         expected << QStringLiteral("load ") + win::FRONT;
