@@ -356,6 +356,47 @@ private slots:
         QVERIFY(Opened(g_events).isEmpty());
     }
 
+    // Save, reset and default throw away what reached the port after their
+    // writes before the communication-state window takes the line: here a
+    // drive answer that comes in while the error box is up.
+    void inputFlushAfterTheCommand_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("failing"); // the register whose write fails
+        QTest::newRow("save, execute") << 0 << 996;
+        QTest::newRow("reset, execute") << 1 << 996;
+        QTest::newRow("default, execute") << 2 << 996;
+        QTest::newRow("save, code") << 0 << 995;
+    }
+    void inputFlushAfterTheCommand()
+    {
+        QFETCH(int, which);
+        QFETCH(int, failing);
+        const Command commands[] = {CmdSaveParam, CmdResetPar, CmdDefaultPar};
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        hxsim::Fault f;
+        f.kind = hxsim::FaultKind::WrongEcho;
+        f.address = failing;
+        fx.drive().setFault(f);
+        int waiting = -1;
+        fx.seam.onBox = [&waiting](const MsgRecord& box) {
+            g_events << QStringLiteral("box ") + box.title;
+            MSComm1().Output(QByteArray::fromHex("010200"));
+            for (int i = 0; i < 50 && waiting < 6; ++i) {
+                MSComm1().waitForInput(100);
+                MSComm1().InBufferCount(waiting);
+            }
+        };
+        commands[which]();
+
+        QCOMPARE(waiting, 6);
+        QCOMPARE(g_events, (QStringList{"box " + kTitle, "load " + win::SERIAL_STATE}));
+        int left = -1;
+        QVERIFY(MSComm1().InBufferCount(left));
+        QCOMPARE(left, 0);
+    }
+
     // A port that cannot be opened abandons the command after its message.
     void portCannotOpen()
     {
