@@ -1,6 +1,5 @@
 // Start-up: the language window, its two choices, the main window's menu tree
 // and the menu state that the choices leave.
-#include "link/analogout.h"
 #include "link/captions.h"
 #include "link/commstate.h"
 #include "link/state.h"
@@ -50,6 +49,32 @@ void moveOver(QWidget* w, QPoint local)
     QApplication::sendEvent(w, &ev);
 }
 
+// The fifteen analog-output items: name, Index, design (Italian) caption and
+// the caption the English choice gives them.
+struct AnalogCaption {
+    const char* name;
+    int index;
+    const char* italian;
+    const char* english;
+};
+const AnalogCaption kAnalogCaptions[] = {
+    {"AzzAnalogOut", 41, "Azzeramento Analog out", "Zero Setting Analog Out"},
+    {"RifVel", 42, "Rif. Velocità [10 V/Velmax]", "Speed Reference [10V/Velmax]"},
+    {"ErrVelocity", 43, "Err. velocità [100V/VelMax]", "Speed Error [100V/Velmax]"},
+    {"RifCorr", 44, "Rif. Corrente [10V/Imax]", "Current Ref.[10V/IMax]"},
+    {"ilimit", 45, "ILIMIT [10V/100%]", "Ilimit [10V/100%]"},
+    {"PosElU", 46, "Pos. El. Fase U [20V p.p.]", "U Phase El. Pos.[20V p.p.]"},
+    {"PosElV", 47, "Pos. El. Fase V [20V p.p.]", "V Phase El. Pos.[20V p.p.]"},
+    {"CorrU", 48, "Corr. Mis. Fase U [10V/IMax]", "U Phase Det. Cur.[10V/IMax]"},
+    {"CorrV", 49, "Corr. Mis. Fase V [10V/IMax]", "V Phase Det. Cur.[10V/IMax]"},
+    {"FemU", 50, "FEM Fase U [10/500 V]", "U Phase B.E.M.F.[10/500V]"},
+    {"FemV", 51, "FEM Fase V [10/500 V]", "V Phase B.E.M.F.[10/500V]"},
+    {"TensU", 52, "Tensione Fase U [10/500 V]", "U Phase Voltage [10/500V]"},
+    {"FaseV", 53, "Tensione Fase V [10/500 V]", "V Phase Voltage [10/500V]"},
+    {"vbus", 54, "Tensione Bus [10/1000 V]", "Bus Voltage [10/1000V]"},
+    {"Tacho", 55, "Tachimetrica [VelMax/Scala]", "Tacho [MaxSpeed/Scale]"},
+};
+
 // Enabled flags of the menu bar's entries after a language is chosen.
 const QList<QPair<QString, bool>> kStartBar{
     {"COM", true},      {"KeyBoard", false}, {"R101", false},      {"UpPar", false},
@@ -94,7 +119,9 @@ private slots:
         QCOMPARE(w->windowTitle(), QString());
         QCOMPARE(w->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
         QVERIFY(!ReconnectPending);
-        QCOMPARE(TxtOption[1], QString("Option")); // the caption tables are filled
+        LanguageIndex = 1;
+        QCOMPARE(Caption(TxtOption), QString("Option")); // the caption tables are filled
+        LanguageIndex = 0;
         QVERIFY(!MainWindow::instance());
 
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -230,7 +257,7 @@ private slots:
         QVERIFY(MenuEnabled("Par40d", 35));
         QVERIFY(MenuChecked("Par40d", 35));
 
-        for (const AnalogOutItem& a : kAnalogOutItems) {
+        for (const AnalogCaption& a : kAnalogCaptions) {
             const QString expected = QString::fromUtf8(language == 1 ? a.english : a.italian);
             QCOMPARE(MenuCaption(a.name, a.index), expected);
             QVERIFY(!MenuChecked(a.name, a.index));
@@ -308,10 +335,8 @@ private slots:
         row("Param", 6, "Parameter", "", true, false, false);
         row("HX4400RT", 7, "HX4400 Real Time", "", true, false, false);
         row("AnalogOut", 22, "Conf. Analog Out", "", false, false, false);
-        row("AzzAnalogOut", 41, "Azzeramento Analog out", "AnalogOut", true, true, false);
-        row("RifVel", 42, QString::fromUtf8("Rif. Velocità [10 V/Velmax]"), "AnalogOut", true, true, false);
-        row("ErrVelocity", 43, QString::fromUtf8("Err. velocità [100V/VelMax]"), "AnalogOut", true, true, false);
-        row("Tacho", 55, "Tachimetrica [VelMax/Scala]", "AnalogOut", true, true, false);
+        for (const AnalogCaption& a : kAnalogCaptions)
+            row(a.name, a.index, QString::fromUtf8(a.italian), "AnalogOut", true, true, false);
         row("Utile", 12, "Utility", "", false, false, false);
         row("saveparam", -1, "Save Param", "Utile", true, true, true);
         row("ripri", -1, "Reset Par.", "Utile", true, true, true);
@@ -380,8 +405,8 @@ private slots:
         }
         QVERIFY(expected.isEmpty());
         // each analog-output item answers to its name and Index 41 + N
-        for (int n = 0; n < 15; ++n)
-            QVERIFY(MenuItems::instance().item(kAnalogOutItems[size_t(n)].name, 41 + n));
+        for (const AnalogCaption& a : kAnalogCaptions)
+            QVERIFY(MenuItems::instance().item(a.name, a.index));
     }
 
     void mainWindowHostsChildWindows()
