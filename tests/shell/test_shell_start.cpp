@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QtTest>
 
 using namespace hx;
@@ -145,6 +146,57 @@ private slots:
         // keyboard: both choices and the exit picture take the focus
         QCOMPARE(l1->focusPolicy(), Qt::StrongFocus);
         QCOMPARE(child<Picture>(w, "Image1")->focusPolicy(), Qt::StrongFocus);
+    }
+
+    // Each picture paints an image of its own, not only the background.
+    void picturesPaintSomething_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Image1", "Image2", "Image3", "Image11"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void picturesPaintSomething()
+    {
+        QFETCH(QString, name);
+        LanguageWindow* w = showLanguageWindow();
+        auto* p = w->findChild<Picture*>(name);
+        QVERIFY(p);
+        const QImage image = p->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() >= 3, qPrintable(QString("%1 colours").arg(colours.size())));
+    }
+
+    // The control that has the keyboard focus shows it, so that Tab and
+    // Return never pick a language unseen.
+    void keyboardFocusIsVisible_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("other"); // where the focus goes next
+        QTest::newRow("Italian") << "Label1" << "Label2";
+        QTest::newRow("English") << "Label2" << "Label1";
+        QTest::newRow("exit picture") << "Image1" << "Label1";
+    }
+    void keyboardFocusIsVisible()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, other);
+        LanguageWindow* w = showLanguageWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QWidget* target = w->findChild<QWidget*>(name);
+        QWidget* next = w->findChild<QWidget*>(other);
+        QVERIFY(target && next);
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        const QImage focused = target->grab().toImage();
+        next->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!target->hasFocus());
+        const QImage unfocused = target->grab().toImage();
+        QCOMPARE(focused.size(), unfocused.size());
+        QVERIFY(focused != unfocused);
     }
 
     void mouseMoves_data()
