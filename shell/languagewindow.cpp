@@ -8,6 +8,7 @@
 #include "platform/system.h"
 #include "platform/windowids.h"
 #include "shell/mainwindow.h"
+#include "shell/programicon.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -333,6 +334,7 @@ void ChoiceLabel::keyPressEvent(QKeyEvent* event)
 
 LanguageWindow::LanguageWindow() : Form(win::LANGUAGE)
 {
+    InstallProgramIcon();
     setWindowTitle(QString());
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -10,6 +10,7 @@
 #include "shell/commands.h"
 #include "shell/languagewindow.h"
 #include "shell/mainwindow.h"
+#include "shell/programicon.h"
 #include "shell/shellfixture.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
+#include <QStyle>
 #include <QtTest>
 
 using namespace hx;
@@ -482,6 +484,27 @@ private slots:
         LanguageWindow* lw = showLanguageWindow();
         QVERIFY(lw->isWindow());
         QVERIFY(!main->subWindowOf(lw));
+    }
+
+    // The program's own icon on the main window, on the windows in its work
+    // area and on the language window, never the toolkit's logo.
+    void programIcon()
+    {
+        RegisterStandIns({win::INFO});
+        const QImage ours = ProgramIcon().pixmap(32).toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                colours.insert(ours.pixel(x, y));
+        QVERIFY(colours.size() >= 4);
+        LanguageWindow* lw = showLanguageWindow();
+        QCOMPARE(lw->windowIcon().pixmap(32).toImage(), ours);
+        MainWindow* main = MainWindow::showMain();
+        QCOMPARE(main->windowIcon().pixmap(32).toImage(), ours);
+        QMdiSubWindow* sub = main->subWindowOf(Registry::instance().show(win::INFO));
+        QVERIFY(sub);
+        QCOMPARE(sub->windowIcon().pixmap(32).toImage(), ours);
+        QVERIFY(ours != sub->style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(32).toImage());
     }
 
     // The real communication-state window opens in the work area from
