@@ -336,6 +336,8 @@ LanguageWindow::LanguageWindow() : Form(win::LANGUAGE)
 {
     InstallProgramIcon();
     setWindowTitle(QString());
+    // No caption on screen; screen readers hear the program's name.
+    setAccessibleName(QStringLiteral("HX4400 Loader"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kWindowBack);

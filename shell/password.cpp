@@ -99,6 +99,9 @@ void CmdSensor()
 PasswordWindow::PasswordWindow() : Form(win::PSW)
 {
     setWindowTitle(kTitle);
+    // Inside the work area the caption is the sub-window's; the window
+    // itself carries it for screen readers.
+    setAccessibleName(kTitle);
 
     lblLabels0_ = new QLabel(QStringLiteral("User Name:"), this);
     lblLabels0_->setObjectName(QStringLiteral("lblLabels0"));

@@ -13,8 +13,13 @@
 #include "shell/programicon.h"
 #include "shell/shellfixture.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -85,6 +90,46 @@ const QList<QPair<QString, bool>> kStartBar{
     {"HX4400RT", false}, {"AnalogOut", false}, {"Utile", false},   {"ConvFile", true},
     {"EditPar", true},  {"Information", true}, {"Help", true},     {"Out", true},
 };
+
+// What a screen reader hears of a window: each control's accessible name,
+// and the text it shows (a label's or a box's) in its name, value or
+// description. Returns the controls that fall short, one line each.
+QStringList accessibilityProblems(QWidget* window)
+{
+    QStringList problems;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        const bool control = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)
+            || qobject_cast<QLineEdit*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<Picture*>(w)
+            || qobject_cast<Form*>(w);
+        if (!control || w->objectName().startsWith("qt_")) // the toolkit's own parts
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        const QString id = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        if (!iface) {
+            problems << id + ": no accessible interface";
+            continue;
+        }
+        const QString name = iface->text(QAccessible::Name);
+        const QString heard = name + '\n' + iface->text(QAccessible::Value) + '\n' + iface->text(QAccessible::Description);
+        if (name.trimmed().isEmpty())
+            problems << id + ": no accessible name";
+        QString shown;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            shown = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            shown = button->text();
+        else if (auto* box = qobject_cast<QGroupBox*>(w))
+            shown = box->title();
+        else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->echoMode() == QLineEdit::Normal)
+            shown = edit->text();
+        shown.remove('&');
+        if (!shown.isEmpty() && !heard.contains(shown))
+            problems << id + ": shows \"" + shown + "\" but tells \"" + heard.simplified() + "\"";
+    }
+    return problems;
+}
 
 } // namespace
 
@@ -484,6 +529,41 @@ private slots:
         LanguageWindow* lw = showLanguageWindow();
         QVERIFY(lw->isWindow());
         QVERIFY(!main->subWindowOf(lw));
+    }
+
+    // The shell's windows name every control for a screen reader and never
+    // hide what a control shows behind its name.
+    void accessibleNamesShowValues_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("language") << win::LANGUAGE;
+        QTest::newRow("information") << win::INFO;
+        QTest::newRow("password, login") << win::PSW;
+        QTest::newRow("password, options") << win::PSW + " options";
+        QTest::newRow("main") << QStringLiteral("main");
+    }
+    void accessibleNamesShowValues()
+    {
+        QFETCH(QString, window);
+        QWidget* w = nullptr;
+        if (window == "main") {
+            w = MainWindow::showMain();
+        } else {
+            MainWindow::showMain();
+            Form* f = Registry::instance().show(window.section(' ', 0, 0));
+            QVERIFY(f);
+            w = f;
+            if (window.endsWith(" options")) {
+                for (QWidget* c : f->findChildren<QWidget*>())
+                    c->setVisible(c->objectName().startsWith("Frame1") || c->objectName().startsWith("Option")
+                                  || c->parentWidget()->objectName() == "Frame1");
+            }
+            // Values typed into the boxes are heard too.
+            for (QLineEdit* edit : f->findChildren<QLineEdit*>())
+                edit->setText(QStringLiteral("typed 42"));
+        }
+        const QStringList problems = accessibilityProblems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
     }
 
     // The program's own icon on the main window, on the windows in its work
