@@ -1,5 +1,8 @@
 // The parameter database: our build program over small SQL folders, and the
 // motor table the program ships.
+#include "sim/drive.h"
+#include "sim/paramset.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -173,7 +176,34 @@ private slots:
             shared += s.size() > 1;
         QCOMPARE(shared, 1);
     }
+
+    void simulatorFitsTheMotors_data();
+    void simulatorFitsTheMotors();
 };
+
+// The simulator's parameter set lets every shipped motor be copied without a
+// limit cutting it: word 733 at least ten times the largest current, word 722
+// at most the smallest speed.
+void TestDatabase::simulatorFitsTheMotors_data()
+{
+    QTest::addColumn<int>("release");
+    QTest::newRow("3200") << 3200;
+    QTest::newRow("5200") << 5200;
+}
+
+void TestDatabase::simulatorFitsTheMotors()
+{
+    QFETCH(int, release);
+    hxsim::Drive drive(1, release);
+    hxsim::LoadParameterSet(drive);
+    const QStringList limits = Rows(HX_DATABASE_PATH, "SELECT max(Corrente), max(ID), min(Velocita) FROM Motor");
+    QCOMPARE(limits.size(), 1);
+    const QStringList l = limits.first().split('|');
+    QVERIFY(drive.word(733) >= 10 * l[0].toDouble());
+    QVERIFY(drive.word(733) >= 10 * l[1].toDouble());
+    QVERIFY(drive.word(722) <= l[2].toDouble());
+    QVERIFY(drive.word(722) > 0);
+}
 
 QTEST_GUILESS_MAIN(TestDatabase)
 #include "test_database.moc"
