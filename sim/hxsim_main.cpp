@@ -1,6 +1,8 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
 // the first line of standard output and serves until SIGINT or SIGTERM.
 // SIGUSR1 silences the drive (a pulled cable) and the next one wakes it.
+#include "sim/drift.h"
+#include "sim/paramset.h"
 #include "sim/pty.h"
 
 #include <cerrno>
@@ -18,7 +20,7 @@ namespace {
 
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
-    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]...\n"
+    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
     "  --drive N          drive number, 0..63 (default 1)\n"
@@ -27,6 +29,8 @@ const char kUsage[] =
     "  --link PATH        make PATH a symbolic link to the device while running\n"
     "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
+    "  --blank            start with every word 0 (else a plausible parameter set of\n"
+    "                     the release, whose live values drift a little)\n"
     "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
     "SIGUSR1 silences the drive (it answers nothing), the next SIGUSR1 wakes it.\n";
 
@@ -42,6 +46,7 @@ struct Options {
     int baud = 0;
     std::string link;
     std::vector<WordSetting> words;
+    bool blank = false;
 };
 
 bool parseNumber(const std::string& text, long min, long max, int* out)
@@ -93,6 +98,10 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         if (name == "--help" || name == "-h") {
             *help = true;
             return true;
+        }
+        if (name == "--blank") {
+            opt->blank = true;
+            continue;
         }
         if (name.rfind("--", 0) != 0) {
             std::fprintf(stderr, "hxsim: unexpected argument %s\n", name.c_str());
@@ -194,8 +203,13 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
+    if (!opt.blank)
+        hxsim::LoadParameterSet(drive);
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
+    hxsim::Drift drift(drive);
+    if (!opt.blank)
+        drift.start();
 
     hxsim::PtyServer server(drive);
     server.setBaud(opt.baud);
@@ -221,6 +235,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, silent ? "hxsim: the drive is silent\n" : "hxsim: the drive answers again\n");
     }
 
+    drift.stop();
     server.stop();
     if (!opt.link.empty())
         removeLink(opt.link, device);

@@ -1,5 +1,7 @@
 // The drive simulator, driven the way the loader drives it: through the slave
 // side of its pseudo-terminal with plain POSIX reads and writes.
+#include "sim/drift.h"
+#include "sim/paramset.h"
 #include "sim/pty.h"
 
 #include <QDir>
@@ -185,6 +187,11 @@ private slots:
     void programServes_data();
     void programServes();
     void programSilencedBySignal();
+    void parameterSet_data();
+    void parameterSet();
+    void programParameterSet_data();
+    void programParameterSet();
+    void liveValuesDrift();
     void programRejectsBadArguments_data();
     void programRejectsBadArguments();
 
@@ -888,6 +895,95 @@ void SimTest::programSilencedBySignal()
     QCOMPARE(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
+}
+
+// A new drive holds zero words; the parameter set fills the editor's words
+// for its release group and leaves the keypad unlocked.
+void SimTest::parameterSet_data()
+{
+    QTest::addColumn<int>("release");
+    QTest::addColumn<QList<int>>("filled");
+    QTest::addColumn<QList<int>>("untouched");
+    // e1000 and the motor inductance move between the groups, so do the
+    // thermal selection, the AFW words and the exchange variables.
+    QTest::newRow("3200") << 3200 << QList<int>{619, 733, 986, 985, 959, 958} << QList<int>{763, 672, 970, 964};
+    QTest::newRow("3204") << 3204 << QList<int>{619, 733, 986, 985, 959, 958} << QList<int>{763, 672, 970, 964};
+    QTest::newRow("5200") << 5200 << QList<int>{619, 733, 763, 672, 971, 970, 964} << QList<int>{986, 985};
+}
+
+void SimTest::parameterSet()
+{
+    QFETCH(int, release);
+    QFETCH(QList<int>, filled);
+    QFETCH(QList<int>, untouched);
+    Drive d(1, release);
+    for (int a : filled + untouched)
+        QCOMPARE(int(d.word(a)), 0);
+    hxsim::LoadParameterSet(d);
+    for (int a : filled)
+        QVERIFY2(d.word(a) != 0, qPrintable(QString::number(a)));
+    for (int a : untouched)
+        QVERIFY2(d.word(a) == 0, qPrintable(QString::number(a)));
+    QCOMPARE(d.word(640) & 0x2000, 0);
+    QCOMPARE(int(d.word(512)), release);
+    QCOMPARE(int(d.word(619, false)), 0); // working memory only
+}
+
+// hxsim loads the set unless --blank; --word overrides it.
+void SimTest::programParameterSet_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("zero");
+    QTest::addColumn<int>("exact"); // -1: any value
+    QTest::newRow("by default") << QStringList{} << 733 << false << -1;
+    QTest::newRow("5200 by default") << QStringList{"--release", "5200"} << 672 << false << -1;
+    QTest::newRow("blank") << QStringList{"--blank"} << 733 << true << 0;
+    QTest::newRow("--word overrides") << QStringList{"--word", "733=125"} << 733 << false << 125;
+}
+
+void SimTest::programParameterSet()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, address);
+    QFETCH(bool, zero);
+    QFETCH(int, exact);
+    QProcess p;
+    p.start(HXSIM_PATH, args);
+    QVERIFY(p.waitForStarted());
+    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
+    }
+    const QString device = QString::fromLocal8Bit(p.readLine()).trimmed();
+    {
+        Line line(device);
+        QVERIFY(line.isOpen());
+        QVERIFY(line.send(readFrame(1, address)));
+        const QByteArray answer = line.receive(6);
+        QCOMPARE(answer.size(), 6);
+        const int value = int16_t((uint8_t(answer[3]) << 8) | uint8_t(answer[4]));
+        QCOMPARE(value == 0, zero);
+        if (exact >= 0)
+            QCOMPARE(value, exact);
+    }
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
+}
+
+// The live values wander near their start values; other words stay.
+void SimTest::liveValuesDrift()
+{
+    Drive d(1, 3200);
+    hxsim::LoadParameterSet(d);
+    const int speed = d.word(725);
+    const int bus = d.word(864);
+    const int acceleration = d.word(619);
+    hxsim::Drift drift(d);
+    drift.start();
+    QTRY_VERIFY_WITH_TIMEOUT(d.word(725) != speed || d.word(864) != bus, 10000);
+    drift.stop();
+    QVERIFY(std::abs(d.word(725) - speed) <= 10);
+    QVERIFY(std::abs(d.word(864) - bus) <= 10);
+    QCOMPARE(int(d.word(619)), acceleration);
 }
 
 void SimTest::programRejectsBadArguments_data()
