@@ -193,18 +193,6 @@ void Picture::paintEvent(QPaintEvent*)
         drawFocusMark(p, rect(), Qt::black);
 }
 
-void Picture::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void Picture::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 void Picture::mouseMoveEvent(QMouseEvent* event)
 {
     // No handler: the move stops here and changes no look.
@@ -294,18 +282,6 @@ void ChoiceLabel::paintEvent(QPaintEvent* event)
         QPainter p(this);
         drawFocusMark(p, rect(), kChoiceText);
     }
-}
-
-void ChoiceLabel::focusInEvent(QFocusEvent* event)
-{
-    QLabel::focusInEvent(event);
-    update();
-}
-
-void ChoiceLabel::focusOutEvent(QFocusEvent* event)
-{
-    QLabel::focusOutEvent(event);
-    update();
 }
 
 void ChoiceLabel::mouseMoveEvent(QMouseEvent* event)

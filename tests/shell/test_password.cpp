@@ -142,6 +142,16 @@ class TestPassword : public QObject {
         CmdSensor();
         return Psw::find();
     }
+    // Opens it and gets past the login with today's password.
+    Psw openWithPassword()
+    {
+        const Psw p = open();
+        if (p.complete()) {
+            p.password->setText(Today() + "qzkw");
+            p.ok->click();
+        }
+        return p;
+    }
 
 private slots:
     void initTestCase()
@@ -408,10 +418,8 @@ private slots:
     {
         LanguageIndex = 1;
         fx->drive().setWord(997, 0);
-        const Psw p = open();
+        const Psw p = openWithPassword();
         QVERIFY(p.complete());
-        p.password->setText(Today() + "qzkw");
-        p.ok->click();
         QVERIFY(Sensors::now() == kNtc);
 
         hxsim::Fault f;
@@ -489,12 +497,10 @@ private slots:
     void optionsFitTheWindow()
     {
         MainWindow* main = MainWindow::showMain();
-        const Psw p = open();
+        const Psw p = openWithPassword();
         QVERIFY(p.complete());
         QMdiSubWindow* sub = main->subWindowOf(p.form);
         QVERIFY(sub);
-        p.password->setText(Today() + "qzkw");
-        p.ok->click();
         QVERIFY(p.optionsShown());
         QCoreApplication::processEvents();
         for (QRadioButton* option : {p.option1, p.option2}) {
@@ -514,10 +520,8 @@ private slots:
     {
         LanguageIndex = 1;
         fx->drive().setWord(997, 0);
-        const Psw p = open();
+        const Psw p = openWithPassword();
         QVERIFY(p.complete());
-        p.password->setText(Today() + "qzkw");
-        p.ok->click();
         QVERIFY(p.optionsShown());
 
         hxsim::Fault f;
