@@ -44,6 +44,7 @@ public:
         , viewer_(programs.viewer)
     {
         ++g_running;
+        setObjectName(QStringLiteral("HelpOpening"));
         opener_.setProgram(programs.opener);
         opener_.setArguments({path_});
         opener_.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -63,7 +64,8 @@ public:
     ~HelpOpening() override
     {
         // The program ends while the opener still waits for its viewer: the
-        // opener goes, the viewer stays open.
+        // opener goes, the viewer stays open, and nothing else is started.
+        disconnect(&opener_, nullptr, this, nullptr);
         if (opener_.state() != QProcess::NotRunning) {
             opener_.kill();
             opener_.waitForFinished(1000);

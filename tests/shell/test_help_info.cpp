@@ -48,7 +48,9 @@ class TestHelpInfo : public QObject {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             return QString();
-        const QString last = end == "killed" ? QStringLiteral("kill -9 $$") : QStringLiteral("exit ") + end;
+        const QString last = end == "killed" ? QStringLiteral("kill -9 $$")
+            : end == "waits"                 ? QStringLiteral("exec sleep 60")
+                                             : QStringLiteral("exit ") + end;
         f.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> '%2'\n%3\n").arg(name, log, last).toLocal8Bit());
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -147,6 +149,35 @@ private slots:
         QCOMPARE(fx->seam.boxes[0].title, kTitle);
         QCOMPARE(fx->seam.boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(fx->seam.boxes[0].buttons, MsgButtons::Ok);
+    }
+
+    // The program ends while the opener still waits for the viewer it
+    // started: the opener goes, and no second viewer is started.
+    void programEndsWhileTheOpenerWaits()
+    {
+        const QString path = bin->filePath("HX4400ENG.chm");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        HelpPrograms programs;
+        programs.opener = program("opener", "waits");
+        programs.viewer = program("viewer", "0");
+        SetHelpPrograms(programs);
+        LanguageIndex = 1;
+        HelpFilePath = path;
+
+        CmdHelp();
+        QTRY_COMPARE_WITH_TIMEOUT(logged(), QStringList{"opener " + path}, 20000);
+        QCOMPARE(HelpOpeningsRunning(), 1);
+        // What the application does with its children as it ends.
+        QObject* opening = QCoreApplication::instance()->findChild<QObject*>("HelpOpening");
+        QVERIFY(opening);
+        delete opening;
+
+        QCOMPARE(HelpOpeningsRunning(), 0);
+        QTest::qWait(500); // a viewer wrongly started would have logged by now
+        QCOMPARE(logged(), QStringList{"opener " + path});
+        QVERIFY(fx->seam.boxes.isEmpty());
     }
 
     // A missing file is said plainly, before the close list, and no program
