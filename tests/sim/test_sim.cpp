@@ -408,7 +408,7 @@ void SimTest::frameAssembler_data()
     QTest::addColumn<int>("left"); // bytes of an unfinished frame at the end
 
     QTest::newRow("one read") << QStringList{"0 010200"} << QStringList{"010200"} << 0 << 0;
-    QTest::newRow("read and write in one piece")
+    QTest::newRow("read and write together")
         << QStringList{"0 010200 81026b05dccf"} << QStringList{"010200", "81026b05dccf"} << 0 << 0;
     QTest::newRow("write over three reads, within the time-out")
         << QStringList{"0 8102", "1.5 6b05", "1.9 quiet", "3 dccf"} << QStringList{"81026b05dccf"} << 0 << 0;
