@@ -260,6 +260,8 @@ int FrontPanel::lineWrite(Drive& drive, int address, int value)
         return value;
     const int bits = value & 0xFFFF;
     const KeyWrite k{bits & ~kLongHoldBit, (bits & kLongHoldBit) != 0, drive.nowMs()};
+    if (keys_.size() >= kKeyLogLimit)
+        keys_.removeFirst();
     keys_ << k;
     if (menu_) {
         key(k.code, k.longHold);

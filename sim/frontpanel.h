@@ -55,6 +55,8 @@ public:
     // The display as raw bytes.
     QByteArray raw() const;
 
+    // The latest key writes, at most kKeyLogLimit.
+    static constexpr int kKeyLogLimit = 10000;
     QList<KeyWrite> keys() const;
     void clearKeys();
 

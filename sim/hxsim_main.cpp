@@ -1,7 +1,10 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
-// the first line of standard output and serves until SIGINT or SIGTERM.
-// SIGUSR1 silences the drive (a pulled cable) and the next one wakes it.
+// the first line of standard output and serves until SIGINT, SIGTERM or SIGHUP
+// (its terminal closed). SIGUSR1 silences the drive (a pulled cable) and the
+// next one wakes it.
+#include "sim/drift.h"
 #include "sim/frontpanel.h"
+#include "sim/paramset.h"
 #include "sim/phasing.h"
 #include "sim/pty.h"
 #include "sim/statusbits.h"
@@ -21,7 +24,7 @@ namespace {
 
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
-    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]...\n"
+    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
     "             [--display-lang it|en|fr] [--phasing-demo]\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
@@ -31,13 +34,16 @@ const char kUsage[] =
     "  --link PATH        make PATH a symbolic link to the device while running\n"
     "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
+    "  --blank            start with every word 0 (else a plausible parameter set of\n"
+    "                     the release, whose live values drift a little)\n"
     "  --display-lang L   language of the front panel's menu screens (default en)\n"
     "  --phasing-demo     words for the phasing check: 737 = 32, 970 = 12, 971 = 6,\n"
     "                     981 = 512, readings 505..519 at 982..997 (but the command\n"
     "                     registers); the phasing command (code 5) refills them\n"
     "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
-    "The drive starts with 640 = 0x0446 and 643 = 0x0004 and keeps its own bits\n"
-    "of them (640 bits 6, 7, 10, 12; 643 bit 2) in line with its fault words.\n"
+    "The parameter set holds 640 = 0x0446 and 643 = 0x0004; the drive keeps its\n"
+    "own bits of them (640 bits 6, 7, 10, 12; 643 bit 2) in line with its fault\n"
+    "words.\n"
     "Its front panel shows a small menu: < and > move, Esc goes home, + and -\n"
     "change the value screen, Enter on the phasing or offset title starts it.\n"
     "SIGUSR1 silences the drive (it answers nothing), the next SIGUSR1 wakes it.\n";
@@ -56,6 +62,7 @@ struct Options {
     std::vector<WordSetting> words;
     hxsim::FrontPanel::Language displayLanguage = hxsim::FrontPanel::Language::English;
     bool phasingDemo = false;
+    bool blank = false;
 };
 
 bool parseNumber(const std::string& text, long min, long max, int* out)
@@ -107,6 +114,10 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         if (name == "--help" || name == "-h") {
             *help = true;
             return true;
+        }
+        if (name == "--blank") {
+            opt->blank = true;
+            continue;
         }
         if (name.rfind("--", 0) != 0) {
             std::fprintf(stderr, "hxsim: unexpected argument %s\n", name.c_str());
@@ -218,19 +229,27 @@ int main(int argc, char** argv)
     sigemptyset(&waited);
     sigaddset(&waited, SIGINT);
     sigaddset(&waited, SIGTERM);
+    sigaddset(&waited, SIGHUP);
     sigaddset(&waited, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
-    hxsim::ApplyStatusDefaults(drive);
+    // Nothing here reads the request log: keeping it would only grow.
+    drive.setRequestLogLimit(0);
+    if (!opt.blank)
+        hxsim::LoadParameterSet(drive);
     if (opt.phasingDemo)
         hxsim::Phasing::ApplyDemo(drive);
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
     // The drive's own status bits follow its words and its line writes.
-    hxsim::SettleStatusBits(drive);
+    if (!opt.blank)
+        hxsim::SettleStatusBits(drive);
     hxsim::StatusBits::attach(drive);
     hxsim::FrontPanel::attach(drive).setMenu(true, opt.displayLanguage);
+    hxsim::Drift drift(drive);
+    if (!opt.blank)
+        drift.start();
 
     hxsim::PtyServer server(drive);
     server.setBaud(opt.baud);
@@ -256,6 +275,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, silent ? "hxsim: the drive is silent\n" : "hxsim: the drive answers again\n");
     }
 
+    drift.stop();
     server.stop();
     if (!opt.link.empty())
         removeLink(opt.link, device);

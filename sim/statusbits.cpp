@@ -102,12 +102,4 @@ void SettleStatusBits(Drive& drive)
     drive.atomically([&] { Settle(drive); });
 }
 
-void ApplyStatusDefaults(Drive& drive)
-{
-    drive.atomically([&] {
-        drive.setWord(kControl, 0x0446);
-        drive.setWord(kStatus2, 0x0004);
-    });
-}
-
 } // namespace hxsim

@@ -44,9 +44,4 @@ void SetStatusInputs(Drive& drive, bool afwActive, bool i2tActive, bool recovery
 // Bit 12 of 640 and bit 2 of 643 from the words as they stand.
 void SettleStatusBits(Drive& drive);
 
-// The status words of a drive switched on with its inputs closed and no
-// fault: 640 = 0x0446 (velocity control, analog reference, drive-enable
-// input, bus OK), 643 = 0x0004 (drive OK).
-void ApplyStatusDefaults(Drive& drive);
-
 } // namespace hxsim

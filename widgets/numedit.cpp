@@ -290,6 +290,7 @@ bool NumEdit::takesInput() const
 void NumEdit::applyUserValue(double v)
 {
     const double before = value_;
+    previous_ = before;
     value_ = userValue(v);
     showValue();
     updateMark();

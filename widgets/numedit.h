@@ -29,6 +29,8 @@ public:
     explicit NumEdit(QWidget* parent = nullptr);
 
     double value() const { return value_; }
+    // The value the field held before the user's last change.
+    double previousValue() const { return previous_; }
     // Sets the value from code: no notification, no clamping, no rounding.
     void setValue(double v);
 
@@ -110,6 +112,7 @@ private:
     QSize hintFor(bool minimumHint) const;
 
     double value_ = 0;
+    double previous_ = 0;
     double minimum_ = 0;
     double maximum_ = 100;
     double step_ = 1;

@@ -2,6 +2,7 @@
 // status bits it owns in its control word, its second status word and the
 // calls that set its inputs. Requests are fed to the drive model as frames.
 #include "sim/frontpanel.h"
+#include "sim/paramset.h"
 #include "sim/phasing.h"
 #include "sim/statusbits.h"
 
@@ -110,7 +111,7 @@ private slots:
     void inputsAndFaults()
     {
         Drive d(1, 3200);
-        hxsim::ApplyStatusDefaults(d);
+        hxsim::LoadParameterSet(d);
         QCOMPARE(Word(d, 640), 0x0446);
         QCOMPARE(Word(d, 643), 0x0004);
         d.setWord(640, 0x044E); // raw: bit 12 not worked out
@@ -305,9 +306,11 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QList<int>>("addresses");
         QTest::addColumn<QList<int>>("values");
+        // Without the demo the phasing words are the parameter set's.
         QTest::newRow("defaults")
             << QStringList{} << QList<int>{640, 643, 779, 737, 981, 982}
-            << QList<int>{0x0446, 0x0004, 0, 0, 0, 0};
+            << QList<int>{0x0446, 0x0004, 0, 8, 1, 0};
+        QTest::newRow("blank") << QStringList{"--blank"} << QList<int>{640, 643} << QList<int>{0, 0};
         QTest::newRow("faults from --word")
             << QStringList{"--word", "779=0x0081"} << QList<int>{640, 643, 779} << QList<int>{0x0446, 0x0000, 0x0081};
         QTest::newRow("italian menu, home with a fault")

@@ -227,8 +227,10 @@ private slots:
         QCOMPARE(field->value(), value);
         QCOMPARE(editorOf(field)->text(), shown);
         QCOMPARE(spy->count(), notified ? 1 : 0);
-        if (notified)
+        if (notified) {
             QCOMPARE(spy->at(0).at(0).toDouble(), value);
+            QCOMPARE(field->previousValue(), start);
+        }
         QVERIFY(!field->isMarked());
         QVERIFY(!field->hasPendingEntry());
     }
