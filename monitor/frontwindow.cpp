@@ -9,6 +9,7 @@
 #include "link/steps.h"
 #include "monitor/frontdisplay.h"
 #include "monitor/pictures.h"
+#include "monitor/tickscope.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
@@ -211,14 +212,9 @@ void FrontWindow::frontalino()
 
 void FrontWindow::Timer1_Timer()
 {
-    if (ticking_ || isUnloaded())
+    TickScope tick(this, ticking_);
+    if (!tick.entered())
         return;
-    HandlerGuard guard(this);
-    ticking_ = true;
-    struct Running {
-        bool& flag;
-        ~Running() { flag = false; }
-    } running{ticking_};
 
     // The key step.
     if (const int value = keypad_.step()) {

@@ -1,5 +1,7 @@
 #include "monitor/statustables.h"
 
+#include "link/steps.h"
+
 namespace hx::status {
 
 namespace {
@@ -11,16 +13,7 @@ constexpr int kStatus2 = 643;
 
 bool ShowsStatusBits32(int release)
 {
-    switch (release) {
-    case 3200:
-    case 3201:
-    case 3203:
-    case 3204:
-    case 3205:
-        return true;
-    default:
-        return false;
-    }
+    return IsGatedRelease(release) && release != 5200;
 }
 
 const std::vector<FaultLamp>& FaultLamps()

@@ -6,6 +6,7 @@
 #include "link/state.h"
 #include "link/steps.h"
 #include "monitor/pictures.h"
+#include "monitor/tickscope.h"
 #include "monitor/statustables.h"
 #include "platform/windowids.h"
 #include "widgets/lamp.h"
@@ -348,14 +349,9 @@ void StatusWindow::resetCounts()
 
 void StatusWindow::Timer1_Timer()
 {
-    if (ticking_ || isUnloaded())
+    TickScope tick(this, ticking_);
+    if (!tick.entered())
         return;
-    HandlerGuard guard(this);
-    ticking_ = true;
-    struct Running {
-        bool& flag;
-        ~Running() { flag = false; }
-    } running{ticking_};
 
     while (PollFailCount != kMaxFailures) {
         // The link test; its value is not used.
@@ -363,7 +359,7 @@ void StatusWindow::Timer1_Timer()
         SendReceive(DriveNumber, addr::FaultWord1, false, true, value, LastCommError);
         if (LastCommError == kNoError) {
             ReadFaults();
-            if (!guard.alive())
+            if (!tick.alive())
                 return;
             ReadStatus();
             return;
@@ -374,56 +370,46 @@ void StatusWindow::Timer1_Timer()
     resetCounts();
 }
 
-void StatusWindow::ReadFaults()
+bool StatusWindow::readTwo(int first, int second, QString& firstText, QString& secondText, int& failCount)
 {
     HandlerGuard guard(this);
-    while (FaultReadFailCount != kMaxFailures) {
-        QString first;
-        SendReceive(DriveNumber, addr::FaultWord1, false, true, first, LastCommError);
+    while (failCount != kMaxFailures) {
+        // A failure of the second read starts the pass again at the first.
+        QString a;
+        SendReceive(DriveNumber, first, false, true, a, LastCommError);
         if (LastCommError != kNoError) {
-            ++FaultReadFailCount;
+            ++failCount;
             continue;
         }
-        Text2 = first;
-        QString second;
-        SendReceive(DriveNumber, addr::FaultWord2, false, true, second, LastCommError);
+        firstText = a;
+        QString b;
+        SendReceive(DriveNumber, second, false, true, b, LastCommError);
         if (LastCommError != kNoError) {
-            ++FaultReadFailCount;
+            ++failCount;
             continue;
         }
-        Text3 = second;
-        decodeFaults();
-        PollFailCount = 0;
-        return;
+        secondText = b;
+        return true;
     }
     ShowLinkErrorBox();
     resetCounts();
+    return false;
+}
+
+void StatusWindow::ReadFaults()
+{
+    if (!readTwo(addr::FaultWord1, addr::FaultWord2, Text2, Text3, FaultReadFailCount) || isUnloaded())
+        return;
+    decodeFaults();
+    PollFailCount = 0;
 }
 
 void StatusWindow::ReadStatus()
 {
-    HandlerGuard guard(this);
-    while (StatusReadFailCount != kMaxFailures) {
-        QString control;
-        SendReceive(DriveNumber, addr::ControlWord, false, true, control, LastCommError);
-        if (LastCommError != kNoError) {
-            ++StatusReadFailCount;
-            continue;
-        }
-        Text4 = control;
-        QString second;
-        SendReceive(DriveNumber, addr::StatusWord2, false, true, second, LastCommError);
-        if (LastCommError != kNoError) {
-            ++StatusReadFailCount;
-            continue;
-        }
-        Text5 = second;
-        decodeStatus();
-        PollFailCount = 0;
+    if (!readTwo(addr::ControlWord, addr::StatusWord2, Text4, Text5, StatusReadFailCount) || isUnloaded())
         return;
-    }
-    ShowLinkErrorBox();
-    resetCounts();
+    decodeStatus();
+    PollFailCount = 0;
 }
 
 void StatusWindow::decodeFaults()

@@ -73,6 +73,10 @@ private:
     QSize sizeFor(QWidget* page);
     void fitToCaptions();
     void resetCounts();
+    // Reads two words with a procedure's own failure count; true when both
+    // came. Its fifth counted failure shows the link box, sets every count
+    // to 0 and gives false.
+    bool readTwo(int first, int second, QString& firstText, QString& secondText, int& failCount);
     // The lamps take the captions of their shown labels as accessible names.
     void nameLamps();
     void decodeFaults();

@@ -62,43 +62,38 @@ QByteArray FrontPanel::Encode(const QString& text)
     return out;
 }
 
+namespace {
+// The menu's texts in the drive's three languages.
+struct MenuTexts {
+    const char* phasing;
+    const char* offset;
+    const char* variables;
+    const char* value;
+};
+const MenuTexts kMenuTexts[] = {
+    {"  Autophasing   ", " Taratura offset", "Variabili<    Vorn", "Rif. velocita'"},
+    {"    Phasing     ", " Current offset ", "Vorn<  Variables", "Speed reference"},
+    {" Mise en phase  ", " Tarage offset  ", "Variables<    Vorn", "Consigne vitesse"},
+};
+const MenuTexts& TextsOf(FrontPanel::Language language)
+{
+    return kMenuTexts[static_cast<int>(language)];
+}
+} // namespace
+
 QString FrontPanel::PhasingTitle(Language language)
 {
-    switch (language) {
-    case Language::Italian:
-        return QStringLiteral("  Autophasing   ");
-    case Language::English:
-        return QStringLiteral("    Phasing     ");
-    case Language::French:
-        return QStringLiteral(" Mise en phase  ");
-    }
-    return QString();
+    return QString::fromLatin1(TextsOf(language).phasing);
 }
 
 QString FrontPanel::OffsetTitle(Language language)
 {
-    switch (language) {
-    case Language::Italian:
-        return QStringLiteral(" Taratura offset");
-    case Language::English:
-        return QStringLiteral(" Current offset ");
-    case Language::French:
-        return QStringLiteral(" Tarage offset  ");
-    }
-    return QString();
+    return QString::fromLatin1(TextsOf(language).offset);
 }
 
 QString FrontPanel::VariablesTitle(Language language)
 {
-    switch (language) {
-    case Language::Italian:
-        return QStringLiteral("Variabili<    Vorn");
-    case Language::English:
-        return QStringLiteral("Vorn<  Variables");
-    case Language::French:
-        return QStringLiteral("Variables<    Vorn");
-    }
-    return QString();
+    return QString::fromLatin1(TextsOf(language).variables);
 }
 
 void FrontPanel::putBytes(const QByteArray& bytes)
@@ -210,12 +205,10 @@ void FrontPanel::render()
         put(title.left(kLineLength), title.mid(kLineLength));
         break;
     }
-    case Screen::Value: {
-        static const QString kNames[] = {QStringLiteral("Rif. velocita'"), QStringLiteral("Speed reference"),
-                                         QStringLiteral("Consigne vitesse")};
-        put(kNames[static_cast<int>(language_)], QString::number(value_).rightJustified(7) + QStringLiteral(" rpm"));
+    case Screen::Value:
+        put(QString::fromLatin1(TextsOf(language_).value),
+            QString::number(value_).rightJustified(7) + QStringLiteral(" rpm"));
         break;
-    }
     case Screen::Codes:
         put(QString::fromUtf8("Codes é<>©®±²ºΩ"), QString::fromUtf8("x² 1.5Ω ±0.1º"));
         break;
