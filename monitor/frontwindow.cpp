@@ -150,15 +150,17 @@ void FrontWindow::onLoad()
     if (!MSComm1().PortOpen())
         MSComm1().setPortOpen(true);
 
+    // Only values that came with "No error" are kept.
     QString first;
     SendReceive(DriveNumber, addr::FaultWord1, false, true, first, LastCommError);
-    Text4 = first;
     if (LastCommError == kNoError) {
         QString second;
         SendReceive(DriveNumber, addr::FaultWord2, false, true, second, LastCommError);
-        Text3 = second;
-        if (LastCommError == kNoError)
+        if (LastCommError == kNoError) {
+            Text4 = first;
+            Text3 = second;
             setBacklightFrom(Text4, Text3);
+        }
     }
     if (LastCommError != kNoError) {
         const QString result = LastCommError;

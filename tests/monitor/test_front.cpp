@@ -140,6 +140,8 @@ private slots:
         fx.drive().setWord(780, fault780);
         w->Timer1_Timer();
         QCOMPARE(w->Shape1->backlight(), colour);
+        QCOMPARE(w->Text4, QString::number(fault779));
+        QCOMPARE(w->Text3, QString::number(fault780));
     }
 
     // The drive's bytes reach the cells through the display-code table.
@@ -199,6 +201,8 @@ private slots:
         QCOMPARE(w->Label1, QString("Checksum error"));
         QCOMPARE(w->Shape1->cells().lineText(0), QString("Checksum error  "));
         QCOMPARE(w->Shape1->backlight(), kDim);
+        QVERIFY(w->Text4.isEmpty()); // no fault text from a failed load is kept
+        QVERIFY(w->Text3.isEmpty());
         QCOMPARE(fx.traffic(), traffic);
         // Keys wait for a tick that never comes.
         Click(w->CandySphere1[3]);
