@@ -226,6 +226,7 @@ ParameterEditor::ParameterEditor() : Form(win::PARAMETER)
         t->horizontalHeader()->hide();
         t->verticalHeader()->hide();
         t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         t->installEventFilter(this);
         return t;
     };
