@@ -1,5 +1,6 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
 // the first line of standard output and serves until SIGINT or SIGTERM.
+#include "sim/nvimage.h"
 #include "sim/pty.h"
 
 #include <cerrno>
@@ -17,7 +18,7 @@ namespace {
 
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
-    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]...\n"
+    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--nvimage FILE]\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
     "  --drive N          drive number, 0..63 (default 1)\n"
@@ -26,6 +27,7 @@ const char kUsage[] =
     "  --link PATH        make PATH a symbolic link to the device while running\n"
     "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
+    "  --nvimage FILE     a parameter image file into non-volatile words 0x3800 + line\n"
     "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n";
 
 struct WordSetting {
@@ -40,6 +42,7 @@ struct Options {
     int baud = 0;
     std::string link;
     std::vector<WordSetting> words;
+    std::string nvimage;
 };
 
 bool parseNumber(const std::string& text, long min, long max, int* out)
@@ -118,6 +121,9 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         } else if (name == "--link") {
             ok = !value.empty();
             opt->link = value;
+        } else if (name == "--nvimage") {
+            ok = !value.empty();
+            opt->nvimage = value;
         } else if (name == "--word" || name == "--nvword") {
             WordSetting w;
             ok = parseWord(value, name == "--word", &w);
@@ -190,6 +196,13 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
+    if (!opt.nvimage.empty()) {
+        std::string error;
+        if (!hxsim::LoadNvImage(opt.nvimage, drive, &error)) {
+            std::fprintf(stderr, "hxsim: %s\n", error.c_str());
+            return 2;
+        }
+    }
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
 
