@@ -221,8 +221,10 @@ ParameterEditor::ParameterEditor() : Form(win::PARAMETER)
         t->setObjectName(QString::fromLatin1(name));
         t->setAccessibleName(QString::fromLatin1(accessible));
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        t->setSelectionMode(QAbstractItemView::SingleSelection);
-        t->setSelectionBehavior(QAbstractItemView::SelectItems);
+        // The current cell shows by its focus frame and the colours the
+        // entry gives it, not by a selection highlight that would hide them.
+        t->setSelectionMode(QAbstractItemView::NoSelection);
+        t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
         t->horizontalHeader()->hide();
         t->verticalHeader()->hide();
         t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -302,8 +304,12 @@ void ParameterEditor::btnOpen_Click()
             return;
         }
     }
-    const QString folder = g_lastOpenedFolder.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : g_lastOpenedFolder;
+    QString folder = g_lastOpenedFolder;
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QDir(folder).exists())
+            folder = QDir::homePath();
+    }
     const QString name = FileDialog(FileDialogKind::Open, this, QStringLiteral("Open File"), folder,
                                     QStringLiteral("Parametri (*.xxd)|*.*d"));
     if (!guard.alive())

@@ -27,6 +27,8 @@ public:
     void onLoad() override;
     void onUnload() override;
     void onActivate() override;
+    // Room for the tables of the largest release.
+    QSize sizeHint() const override { return QSize(780, 640); }
 
     // Toolbar commands and handlers, callable as the window's events call them.
     void btnOpen_Click();
