@@ -1,6 +1,9 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
 // the first line of standard output and serves until SIGINT or SIGTERM.
+// SIGUSR1 silences the drive (a pulled cable) and the next one wakes it.
+#include "sim/drift.h"
 #include "sim/nvimage.h"
+#include "sim/paramset.h"
 #include "sim/pty.h"
 
 #include <cerrno>
@@ -18,7 +21,8 @@ namespace {
 
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
-    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--nvimage FILE]\n"
+    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
+    "             [--nvimage FILE]\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
     "  --drive N          drive number, 0..63 (default 1)\n"
@@ -27,8 +31,11 @@ const char kUsage[] =
     "  --link PATH        make PATH a symbolic link to the device while running\n"
     "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
+    "  --blank            start with every word 0 (else a plausible parameter set of\n"
+    "                     the release, whose live values drift a little)\n"
     "  --nvimage FILE     a parameter image file into non-volatile words 0x3800 + line\n"
-    "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n";
+    "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
+    "SIGUSR1 silences the drive (it answers nothing), the next SIGUSR1 wakes it.\n";
 
 struct WordSetting {
     int address = 0;
@@ -43,6 +50,7 @@ struct Options {
     std::string link;
     std::vector<WordSetting> words;
     std::string nvimage;
+    bool blank = false;
 };
 
 bool parseNumber(const std::string& text, long min, long max, int* out)
@@ -94,6 +102,10 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         if (name == "--help" || name == "-h") {
             *help = true;
             return true;
+        }
+        if (name == "--blank") {
+            opt->blank = true;
+            continue;
         }
         if (name.rfind("--", 0) != 0) {
             std::fprintf(stderr, "hxsim: unexpected argument %s\n", name.c_str());
@@ -187,15 +199,19 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The signals that end the program are taken by sigwait below; blocking
-    // them before the serving thread starts keeps them away from it.
-    sigset_t endSignals;
-    sigemptyset(&endSignals);
-    sigaddset(&endSignals, SIGINT);
-    sigaddset(&endSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    // The signals that end the program or silence the drive are taken by
+    // sigwait below; blocking them before the serving thread starts keeps
+    // them away from it.
+    sigset_t waited;
+    sigemptyset(&waited);
+    sigaddset(&waited, SIGINT);
+    sigaddset(&waited, SIGTERM);
+    sigaddset(&waited, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
+    if (!opt.blank)
+        hxsim::LoadParameterSet(drive);
     if (!opt.nvimage.empty()) {
         std::string error;
         if (!hxsim::LoadNvImage(opt.nvimage, drive, &error)) {
@@ -205,6 +221,9 @@ int main(int argc, char** argv)
     }
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
+    hxsim::Drift drift(drive);
+    if (!opt.blank)
+        drift.start();
 
     hxsim::PtyServer server(drive);
     server.setBaud(opt.baud);
@@ -219,10 +238,18 @@ int main(int argc, char** argv)
     std::printf("%s\n", device.c_str());
     std::fflush(stdout);
 
-    int sig = 0;
-    while (sigwait(&endSignals, &sig) != 0) {
+    for (;;) {
+        int sig = 0;
+        if (sigwait(&waited, &sig) != 0)
+            continue;
+        if (sig != SIGUSR1)
+            break;
+        const bool silent = !drive.silent();
+        drive.setSilent(silent);
+        std::fprintf(stderr, silent ? "hxsim: the drive is silent\n" : "hxsim: the drive answers again\n");
     }
 
+    drift.stop();
     server.stop();
     if (!opt.link.empty())
         removeLink(opt.link, device);
