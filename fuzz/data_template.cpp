@@ -1,19 +1,12 @@
 // The data template loader on any bytes: it takes at most 256 index lines,
 // each shown one with 8 fields and sound limits, or refuses naming a line.
-#include "parfiles/templates.h"
+#include "fuzzcheck.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 using namespace hx;
 
-namespace {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-} // namespace
+using fuzzcheck::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -32,8 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         return 0;
     }
-    Check(error.fault != tmpl::TemplateError::None && error.line >= 1);
-    const QStringList message = tmpl::DescribeTemplateError(QStringLiteral("dataRel32eng.txt"), error, 1);
-    Check(message.size() == 2 && message.at(1).startsWith(QStringLiteral("Line %1: ").arg(error.line)));
+    fuzzcheck::CheckTemplateRefusal(error, QStringLiteral("dataRel32eng.txt"));
     return 0;
 }

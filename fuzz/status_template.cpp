@@ -1,19 +1,12 @@
 // The status template loader on any bytes: exactly 16 bit lines of 5 fields,
 // or a refusal naming a line.
-#include "parfiles/templates.h"
+#include "fuzzcheck.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 using namespace hx;
 
-namespace {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-} // namespace
+using fuzzcheck::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -26,8 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(bit.size() == tmpl::kBitFields);
         return 0;
     }
-    Check(error.fault != tmpl::TemplateError::None && error.line >= 1);
-    const QStringList message = tmpl::DescribeTemplateError(QStringLiteral("statusRel32eng.txt"), error, 1);
-    Check(message.size() == 2 && message.at(1).startsWith(QStringLiteral("Line %1: ").arg(error.line)));
+    fuzzcheck::CheckTemplateRefusal(error, QStringLiteral("statusRel32eng.txt"));
     return 0;
 }

@@ -3,19 +3,15 @@
 // scale-10 exception 9999) shown as raw x scale.
 #include "parfiles/values.h"
 
+#include "fuzzcheck.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 using namespace hx;
+using fuzzcheck::Check;
 
 namespace {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 const char* const kScales[] = {"10", "1", "0.1", "0.01", "0.001", "0.5", "2.5", "0.000000000000001", "999999999999999"};
 const char* const kSteps[] = {"1", "5", "0.1", "0.5", "180", "0.001", "0", "0.000000000000001"};
 const char* const kNames[] = {"P", "SG", "SG param", "STATUS"};

@@ -19,18 +19,8 @@ constexpr qint64 kMaxTemplateBytes = 1 << 20;
 QStringList SplitLines(const QByteArray& data)
 {
     QStringList lines;
-    qsizetype pos = 0;
-    while (pos < data.size()) {
-        qsizetype end = data.indexOf('\n', pos);
-        const qsizetype next = end < 0 ? data.size() : end + 1;
-        if (end < 0)
-            end = data.size();
-        qsizetype contentEnd = end;
-        if (end > pos && end < data.size() && data.at(end - 1) == '\r')
-            --contentEnd;
-        lines << QString::fromLatin1(data.constData() + pos, contentEnd - pos);
-        pos = next;
-    }
+    for (qsizetype pos = 0; pos < data.size();)
+        lines << QString::fromLatin1(image::NextLine(data, &pos));
     return lines;
 }
 

@@ -103,6 +103,24 @@ inline void Open(hx::ParameterEditor* w, hx::FileDialogSeam& dialogs, const QStr
     w->btnOpen_Click();
 }
 
+// An editor with motor.32d of the folder opened, and both seams.
+struct Opened {
+    Folder folder;
+    hx::FileDialogSeam dialogs;
+    hx::MsgSeam boxes;
+    hx::ParameterEditor* w = nullptr;
+    Opened() : w(LoadEditor()) { Open(w, dialogs, folder.path("motor.32d")); }
+};
+
+// Each case starts without windows, with English and fresh shared state.
+inline void Reset()
+{
+    hx::Registry::instance().reset();
+    hx::ResetSharedState();
+    hx::InitCaptionTables();
+    hx::LanguageIndex = 1;
+}
+
 inline QString Cell(QTableWidget* t, int row, int col)
 {
     return t->item(row, col) ? t->item(row, col)->text() : QString("<none>");

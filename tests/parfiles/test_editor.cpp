@@ -14,13 +14,7 @@ class TestEditor : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { InitCaptionTables(); }
-    void init()
-    {
-        Registry::instance().reset();
-        ResetSharedState();
-        InitCaptionTables();
-        LanguageIndex = 1;
-    }
+    void init() { Reset(); }
     void cleanup() { Registry::instance().reset(); }
 
     void windowAndControls()
@@ -59,36 +53,29 @@ private slots:
 
     void openShowsTheFile()
     {
-        Folder folder;
-        ParameterEditor* w = LoadEditor();
-        FileDialogSeam dialogs;
-        MsgSeam boxes;
-        Open(w, dialogs, folder.path("motor.32d"));
-        QVERIFY(boxes.boxes.isEmpty());
-        QCOMPARE(dialogs.requests.size(), 1);
-        QCOMPARE(dialogs.requests[0].kind, FileDialogKind::Open);
-        QCOMPARE(dialogs.requests[0].filter, QString("Parametri (*.xxd)|*.*d"));
+        Opened s;
+        ParameterEditor* w = s.w;
+        QVERIFY(s.boxes.boxes.isEmpty());
+        QCOMPARE(s.dialogs.requests.size(), 1);
+        QCOMPARE(s.dialogs.requests[0].kind, FileDialogKind::Open);
+        QCOMPARE(s.dialogs.requests[0].filter, QString("Parametri (*.xxd)|*.*d"));
         QCOMPARE(w->numrelease->text(), QString("3.2"));
-        QCOMPARE(w->source->text(), folder.path("motor.32d"));
+        QCOMPARE(w->source->text(), s.folder.path("motor.32d"));
         QCOMPARE(w->destination->text(), QString());
         QCOMPARE(w->openfile, QString("1"));
-        QCOMPARE(LastDialogFileName, folder.path("motor.32d"));
-        QCOMPARE(DataTextPath, folder.path("dataRel32eng.txt"));
-        QCOMPARE(StatusTextPath, folder.path("statusRel32eng.txt"));
+        QCOMPARE(LastDialogFileName, s.folder.path("motor.32d"));
+        QCOMPARE(DataTextPath, s.folder.path("dataRel32eng.txt"));
+        QCOMPARE(StatusTextPath, s.folder.path("statusRel32eng.txt"));
         QTableWidget* t = w->MSFlexGrid1;
         QCOMPARE(t->rowCount(), 6);
-        QCOMPARE(Cell(t, 0, 0), QString("Name"));
-        QCOMPARE(Cell(t, 0, 7), QString("Scale"));
-        QCOMPARE(Cell(t, 1, 0), QString("STATUS"));
-        QCOMPARE(Cell(t, 1, 1), QString("-24576"));
-        QCOMPARE(Cell(t, 2, 0), QString("Gain"));
-        QCOMPARE(Cell(t, 2, 1), QString("1,50"));
-        QCOMPARE(Cell(t, 2, 2), QString("A"));
-        QCOMPARE(Cell(t, 2, 3), QString("150"));
-        QCOMPARE(Cell(t, 3, 1), QString("3000"));
-        QCOMPARE(Cell(t, 3, 3), QString("3000"));
-        QCOMPARE(Cell(t, 4, 1), QString("50,0"));
-        QCOMPARE(Cell(t, 5, 1), QString("1230"));
+        const struct {
+            int row, col;
+            const char* text;
+        } cells[] = {{0, 0, "Name"}, {0, 7, "Scale"}, {1, 0, "STATUS"}, {1, 1, "-24576"}, {2, 0, "Gain"},
+                     {2, 1, "1,50"}, {2, 2, "A"}, {2, 3, "150"}, {3, 1, "3000"}, {3, 3, "3000"},
+                     {4, 1, "50,0"}, {5, 1, "1230"}};
+        for (const auto& c : cells)
+            QCOMPARE(Cell(t, c.row, c.col), QString(c.text));
         QCOMPARE(t->item(1, 1)->background().color(), QColor(224, 224, 224));
         QCOMPARE(ParamLineCount, 5);
         QVERIFY(w->MSFlexGrid2->isHidden());
@@ -105,28 +92,25 @@ private slots:
 
     void secondOpenReplacesBothTables()
     {
-        Folder folder;
-        Write(folder.path("other.52d"), Image("0").replace("\r\n 3000 \r\n", "\r\n 1000 \r\n"));
-        ParameterEditor* w = LoadEditor();
-        FileDialogSeam dialogs;
-        MsgSeam boxes;
-        Open(w, dialogs, folder.path("motor.32d"));
-        dialogs.answers << folder.path("saved.32d");
+        Opened s;
+        ParameterEditor* w = s.w;
+        Write(s.folder.path("other.52d"), Image("0").replace("\r\n 3000 \r\n", "\r\n 1000 \r\n"));
+        s.dialogs.answers << s.folder.path("saved.32d");
         w->btnSave_Click();
-        QCOMPARE(w->destination->text(), folder.path("saved.32d"));
+        QCOMPARE(w->destination->text(), s.folder.path("saved.32d"));
         w->MSFlexGrid1_MouseDown(1, 1);
         QVERIFY(!w->MSFlexGrid2->isHidden());
-        Open(w, dialogs, folder.path("other.52d"));
+        Open(w, s.dialogs, s.folder.path("other.52d"));
         QCOMPARE(w->destination->text(), QString());
         QCOMPARE(w->numrelease->text(), QString("5.2"));
-        QCOMPARE(w->source->text(), folder.path("other.52d"));
+        QCOMPARE(w->source->text(), s.folder.path("other.52d"));
         QCOMPARE(w->MSFlexGrid1->rowCount(), 6);
         QCOMPARE(Cell(w->MSFlexGrid1, 3, 1), QString("1000"));
         QCOMPARE(Cell(w->MSFlexGrid1, 1, 1), QString("0"));
         QVERIFY(w->MSFlexGrid2->isHidden());
         QCOMPARE(Cell(w->MSFlexGrid2, 1, 4), QString("0"));
         QCOMPARE(w->MSFlexGrid2->rowCount(), 17);
-        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(s.boxes.boxes.isEmpty());
     }
 
     void refusedOpenKeepsThePreviousFile_data()
@@ -145,35 +129,32 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(QStringList, message);
-        Folder folder;
-        Write(folder.path(name), content);
-        ParameterEditor* w = LoadEditor();
-        FileDialogSeam dialogs;
-        MsgSeam boxes;
-        Open(w, dialogs, folder.path("motor.32d"));
-        dialogs.answers << folder.path("saved.32d");
+        Opened s;
+        ParameterEditor* w = s.w;
+        Write(s.folder.path(name), content);
+        s.dialogs.answers << s.folder.path("saved.32d");
         w->btnSave_Click();
         QCOMPARE(w->salva, QString("1"));
-        Open(w, dialogs, folder.path(name));
-        QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes[0].title, QString("HX4400 Loader"));
-        QCOMPARE(boxes.boxes[0].icon, MsgIcon::Critical);
-        const QStringList lines = boxes.boxes[0].text.split('\r');
+        Open(w, s.dialogs, s.folder.path(name));
+        QCOMPARE(s.boxes.boxes.size(), 1);
+        QCOMPARE(s.boxes.boxes[0].title, QString("HX4400 Loader"));
+        QCOMPARE(s.boxes.boxes[0].icon, MsgIcon::Critical);
+        const QStringList lines = s.boxes.boxes[0].text.split('\r');
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], QString(message[0]).replace("%F", folder.dir.path()));
+        QCOMPARE(lines[0], QString(message[0]).replace("%F", s.folder.dir.path()));
         QVERIFY2(lines[1].startsWith(message[1]), qPrintable(lines[1]));
         QCOMPARE(w->salva, QString("0"));
-        QCOMPARE(w->source->text(), folder.path("motor.32d"));
-        QCOMPARE(w->destination->text(), folder.path("saved.32d"));
+        QCOMPARE(w->source->text(), s.folder.path("motor.32d"));
+        QCOMPARE(w->destination->text(), s.folder.path("saved.32d"));
         QCOMPARE(w->numrelease->text(), QString("3.2"));
         QCOMPARE(w->MSFlexGrid1->rowCount(), 6);
         QCOMPARE(Cell(w->MSFlexGrid1, 2, 1), QString("1,50"));
         QCOMPARE(ParamLineCount, 5);
-        QCOMPARE(LastDialogFileName, folder.path("saved.32d"));
-        QCOMPARE(DataTextPath, folder.path("dataRel32eng.txt"));
+        QCOMPARE(LastDialogFileName, s.folder.path("saved.32d"));
+        QCOMPARE(DataTextPath, s.folder.path("dataRel32eng.txt"));
         // The next save still offers the opened release.
         w->btnSave_Click();
-        QCOMPARE(dialogs.requests.last().filter, QString("Parametri (*.32d)|*.32d"));
+        QCOMPARE(s.dialogs.requests.last().filter, QString("Parametri (*.32d)|*.32d"));
     }
 
     void refusalInItalian()
@@ -192,12 +173,9 @@ private slots:
 
     void cancelledOpenClearsTheSavedFlag()
     {
-        Folder folder;
-        ParameterEditor* w = LoadEditor();
-        FileDialogSeam dialogs;
-        MsgSeam boxes;
-        Open(w, dialogs, folder.path("motor.32d"));
-        dialogs.answers << folder.path("saved.32d");
+        Opened s;
+        ParameterEditor* w = s.w;
+        s.dialogs.answers << s.folder.path("saved.32d");
         w->btnSave_Click();
         QCOMPARE(w->salva, QString("1"));
         w->btnOpen_Click(); // cancelled
@@ -344,12 +322,9 @@ private slots:
     void typingWithoutEnterReverts()
     {
         QFETCH(QString, how);
-        Folder folder;
-        ParameterEditor* w = LoadEditor();
-        FileDialogSeam dialogs;
-        MsgSeam boxes;
-        Open(w, dialogs, folder.path("motor.32d"));
-        dialogs.answers << folder.path("saved.32d");
+        Opened s;
+        ParameterEditor* w = s.w;
+        s.dialogs.answers << s.folder.path("saved.32d");
         w->btnSave_Click();
         Type(w, 4, "77");
         QCOMPARE(Cell(w->MSFlexGrid1, 4, 1), QString("77"));
@@ -358,12 +333,12 @@ private slots:
         } else if (how == "escape") {
             QTest::keyClick(w->MSFlexGrid1, Qt::Key_Escape);
         } else if (how == "save") {
-            dialogs.answers << folder.path("again.32d");
+            s.dialogs.answers << s.folder.path("again.32d");
             w->btnSave_Click();
-            QVERIFY(Read(folder.path("again.32d")).startsWith("-24576\r\n 7 \r\n150\r\n3000\r\n500\r\n123\r\n-1\r\n"));
+            QVERIFY(Read(s.folder.path("again.32d")).startsWith("-24576\r\n 7 \r\n150\r\n3000\r\n500\r\n123\r\n-1\r\n"));
         } else {
             Registry::instance().unload(win::PARAMETER);
-            QVERIFY(boxes.boxes.isEmpty()); // nothing changed since the save
+            QVERIFY(s.boxes.boxes.isEmpty()); // nothing changed since the save
             return;
         }
         QCOMPARE(Cell(w->MSFlexGrid1, 4, 1), QString("50,0"));

@@ -1,12 +1,11 @@
 // Saving parameter files: both writers byte for byte, the save question, a
 // failed save, the save dialog's filter.
 #include "editorfixture.h"
+#include "filesizelimit.h"
 #include "parfiles/writers.h"
 
 #include <QDir>
 #include <QLineEdit>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace hx;
 using namespace fixture;
@@ -41,58 +40,29 @@ void Edit(ParameterEditor* w)
     w->MSFlexGrid2_Click(1);
 }
 
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*handler_)(int) = nullptr;
-};
 
 } // namespace
 
 class TestSaving : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Registry::instance().reset();
-        ResetSharedState();
-        InitCaptionTables();
-        LanguageIndex = 1;
-    }
+    void init() { Reset(); }
     void cleanup() { Registry::instance().reset(); }
 
     void saveOntoTheOpenedFile()
     {
-        Folder folder;
-        ParameterEditor* w = LoadEditor();
-        FileDialogSeam dialogs;
-        MsgSeam boxes;
-        Open(w, dialogs, folder.path("motor.32d"));
+        Opened s;
+        ParameterEditor* w = s.w;
         Edit(w);
-        dialogs.answers << folder.path("motor.32d");
+        s.dialogs.answers << s.folder.path("motor.32d");
         w->btnSave_Click();
-        QCOMPARE(Read(folder.path("motor.32d")), ExpectedRebuilt());
+        QCOMPARE(Read(s.folder.path("motor.32d")), ExpectedRebuilt());
         QCOMPARE(w->salva, QString("1"));
-        QCOMPARE(w->destination->text(), folder.path("motor.32d"));
-        QCOMPARE(LastDialogFileName, folder.path("motor.32d"));
-        QCOMPARE(dialogs.requests.last().kind, FileDialogKind::Save);
-        QCOMPARE(dialogs.requests.last().filter, QString("Parametri (*.32d)|*.32d"));
-        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(w->destination->text(), s.folder.path("motor.32d"));
+        QCOMPARE(LastDialogFileName, s.folder.path("motor.32d"));
+        QCOMPARE(s.dialogs.requests.last().kind, FileDialogKind::Save);
+        QCOMPARE(s.dialogs.requests.last().filter, QString("Parametri (*.32d)|*.32d"));
+        QVERIFY(s.boxes.boxes.isEmpty());
     }
 
     void closeWrites_data()
@@ -220,61 +190,55 @@ private slots:
 
     void openAsksFirst()
     {
-        Folder folder;
-        ParameterEditor* w = LoadEditor();
-        FileDialogSeam dialogs;
-        MsgSeam boxes;
-        Open(w, dialogs, folder.path("motor.32d"));
+        Opened s;
+        ParameterEditor* w = s.w;
         // Yes saves and stops: no open dialog.
-        boxes.answers << MsgAnswer::Yes;
-        dialogs.answers << folder.path("first.32d");
+        s.boxes.answers << MsgAnswer::Yes;
+        s.dialogs.answers << s.folder.path("first.32d");
         w->btnOpen_Click();
-        QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(dialogs.requests.size(), 2);
-        QCOMPARE(dialogs.requests.last().kind, FileDialogKind::Save);
+        QCOMPARE(s.boxes.boxes.size(), 1);
+        QCOMPARE(s.dialogs.requests.size(), 2);
+        QCOMPARE(s.dialogs.requests.last().kind, FileDialogKind::Save);
         QCOMPARE(w->salva, QString("1"));
         // The next press opens without asking.
-        Open(w, dialogs, folder.path("motor.32d"));
-        QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(dialogs.requests.last().kind, FileDialogKind::Open);
+        Open(w, s.dialogs, s.folder.path("motor.32d"));
+        QCOMPARE(s.boxes.boxes.size(), 1);
+        QCOMPARE(s.dialogs.requests.last().kind, FileDialogKind::Open);
         // Cancelling the Save command's dialog leaves the flag as it was.
         w->btnSave_Click();
         QCOMPARE(w->salva, QString("1"));
         // The save dialog proposes the last name saved here.
-        QCOMPARE(dialogs.requests.last().directory, folder.path("first.32d"));
+        QCOMPARE(s.dialogs.requests.last().directory, s.folder.path("first.32d"));
     }
 
     void failedSave()
     {
-        Folder folder;
-        Write(folder.path("target.32d"), "old\r\n");
-        ParameterEditor* w = LoadEditor();
-        FileDialogSeam dialogs;
-        MsgSeam boxes;
-        Open(w, dialogs, folder.path("motor.32d"));
-        dialogs.answers << folder.path("saved.32d");
+        Opened s;
+        ParameterEditor* w = s.w;
+        Write(s.folder.path("target.32d"), "old\r\n");
+        s.dialogs.answers << s.folder.path("saved.32d");
         w->btnSave_Click();
-        dialogs.answers << folder.path("target.32d");
+        s.dialogs.answers << s.folder.path("target.32d");
         {
             FileSizeLimit limit(100);
             w->btnSave_Click();
         }
-        QCOMPARE(boxes.boxes.size(), 1);
-        QVERIFY(boxes.boxes[0].text.startsWith("The file cannot be saved: " + folder.path("target.32d") + "\r"));
-        QVERIFY(boxes.boxes[0].text.size() > QString("The file cannot be saved: " + folder.path("target.32d") + "\r").size());
-        QCOMPARE(boxes.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(s.boxes.boxes.size(), 1);
+        QVERIFY(s.boxes.boxes[0].text.startsWith("The file cannot be saved: " + s.folder.path("target.32d") + "\r"));
+        QVERIFY(s.boxes.boxes[0].text.size() > QString("The file cannot be saved: " + s.folder.path("target.32d") + "\r").size());
+        QCOMPARE(s.boxes.boxes[0].icon, MsgIcon::Critical);
         QCOMPARE(w->salva, QString("0"));
-        QCOMPARE(w->destination->text(), folder.path("saved.32d"));
-        QCOMPARE(Read(folder.path("target.32d")), QByteArray("old\r\n"));
+        QCOMPARE(w->destination->text(), s.folder.path("saved.32d"));
+        QCOMPARE(Read(s.folder.path("target.32d")), QByteArray("old\r\n"));
 
         // At close: the message, then the dialog again; Cancel closes unsaved.
-        boxes.answers << MsgAnswer::Yes;
-        dialogs.answers << folder.path("none/x.32d");
-        const int before = int(dialogs.requests.size());
+        s.boxes.answers << MsgAnswer::Yes;
+        s.dialogs.answers << s.folder.path("none/x.32d");
+        const int before = int(s.dialogs.requests.size());
         Registry::instance().unload(win::PARAMETER);
-        QCOMPARE(boxes.boxes.size(), 3);
-        QVERIFY(boxes.boxes[2].text.startsWith("The file cannot be saved: " + folder.path("none/x.32d")));
-        QCOMPARE(int(dialogs.requests.size()), before + 2);
+        QCOMPARE(s.boxes.boxes.size(), 3);
+        QVERIFY(s.boxes.boxes[2].text.startsWith("The file cannot be saved: " + s.folder.path("none/x.32d")));
+        QCOMPARE(int(s.dialogs.requests.size()), before + 2);
         QVERIFY(!Registry::instance().isOpen(win::PARAMETER));
     }
 
