@@ -4,6 +4,7 @@
 // next one wakes it.
 #include "sim/drift.h"
 #include "sim/frontpanel.h"
+#include "sim/nvimage.h"
 #include "sim/paramset.h"
 #include "sim/phasing.h"
 #include "sim/pty.h"
@@ -26,6 +27,7 @@ const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
     "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
     "             [--display-lang it|en|fr] [--phasing-demo]\n"
+    "             [--nvimage FILE]\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
     "  --drive N          drive number, 0..63 (default 1)\n"
@@ -40,6 +42,7 @@ const char kUsage[] =
     "  --phasing-demo     words for the phasing check: 737 = 32, 970 = 12, 971 = 6,\n"
     "                     981 = 512, readings 505..519 at 982..997 (but the command\n"
     "                     registers); the phasing command (code 5) refills them\n"
+    "  --nvimage FILE     a parameter image file into non-volatile words 0x3800 + line\n"
     "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
     "The parameter set holds 640 = 0x0446 and 643 = 0x0004; the drive keeps its\n"
     "own bits of them (640 bits 6, 7, 10, 12; 643 bit 2) in line with its fault\n"
@@ -62,6 +65,7 @@ struct Options {
     std::vector<WordSetting> words;
     hxsim::FrontPanel::Language displayLanguage = hxsim::FrontPanel::Language::English;
     bool phasingDemo = false;
+    std::string nvimage;
     bool blank = false;
 };
 
@@ -159,6 +163,9 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
                 opt->displayLanguage = hxsim::FrontPanel::Language::French;
             else
                 ok = false;
+        } else if (name == "--nvimage") {
+            ok = !value.empty();
+            opt->nvimage = value;
         } else if (name == "--word" || name == "--nvword") {
             WordSetting w;
             ok = parseWord(value, name == "--word", &w);
@@ -238,6 +245,13 @@ int main(int argc, char** argv)
     drive.setRequestLogLimit(0);
     if (!opt.blank)
         hxsim::LoadParameterSet(drive);
+    if (!opt.nvimage.empty()) {
+        std::string error;
+        if (!hxsim::LoadNvImage(opt.nvimage, drive, &error)) {
+            std::fprintf(stderr, "hxsim: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (opt.phasingDemo)
         hxsim::Phasing::ApplyDemo(drive);
     for (const WordSetting& w : opt.words)
