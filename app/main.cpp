@@ -1,5 +1,6 @@
 // hxloader: the HX4400 Loader. The first window is the language choice; the
 // main window follows it.
+#include "editor/editorwindow.h"
 #include "link/commstate.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 
     hx::RegisterShellWindows();
     hx::RegisterLinkWindows();
+    hx::RegisterEditorWindows();
 
     hx::Registry::instance().show(hx::win::LANGUAGE);
     const int rc = QApplication::exec();
