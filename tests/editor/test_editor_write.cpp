@@ -486,10 +486,13 @@ private slots:
     void uncommittedEntriesAreDropped()
     {
         QVERIFY(open(5200));
-        // Keys go to each box without the focus moving (a focus moving
-        // within the window would commit).
+        // The exchange variable keeps its entry without the focus; the speed
+        // reference has the focus when the window closes.
         QTest::keyClicks(w->box("var02"), "5");
         NumEdit* velrif = w->num("velrif");
+        ShowPageOf(velrif);
+        velrif->setFocus();
+        QVERIFY(velrif->hasFocus());
         Editor(velrif)->selectAll();
         QTest::keyClicks(velrif, "777");
         Registry::instance().unload(win::MENUPAR);
