@@ -7,6 +7,7 @@
 // Goal: ratio <= 1.05 (run under taskset -c 0, as bench_link), CPU <= 10 %.
 // A failed request (its retries change the count), or a request count other
 // than the pass's or the tick's, fails the bench.
+#include "benchclock.h"
 #include "editor/editorwindow.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
@@ -20,17 +21,16 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
 
 using namespace hx;
 
 namespace {
 
+// The simulator serves from its own thread of this process: only the
+// program's thread counts.
 double threadCpuSeconds()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    return hxbench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 constexpr double kBitsPerByte = 10;

@@ -380,33 +380,37 @@ EditorWindow::Outcome EditorWindow::VarCommitted(const QString& field)
 
 namespace {
 
+// The motor table's messages: %1 the file, %2 what the database said or
+// what is missing; for a motor without a value %1 the series, %2 the code,
+// %3 the column.
+struct ProblemMessage {
+    MotorProblem::Kind kind;
+    const char* italian;
+    const char* english;
+};
+const ProblemMessage kProblemMessages[] = {
+    {MotorProblem::MissingFile, "Il database dei motori %1 non esiste.", "The motor database %1 is missing."},
+    {MotorProblem::CannotOpen, "Impossibile aprire il database dei motori %1:\r%2",
+     "The motor database %1 cannot be opened:\r%2"},
+    {MotorProblem::MissingTable, "Nel database dei motori %1 manca la tabella Motor.",
+     "The motor database %1 has no table Motor."},
+    {MotorProblem::MissingColumns, "Nella tabella Motor del database %1 mancano le colonne: %2.",
+     "The table Motor of the motor database %1 lacks the columns: %2."},
+    {MotorProblem::QueryFailed, "Lettura della tabella Motor del database %1 non riuscita:\r%2",
+     "The table Motor of the motor database %1 cannot be read:\r%2"},
+    {MotorProblem::BadValue, "Motore %2 della serie %1: la colonna %3 non contiene un numero. Nessun dato copiato.",
+     "Motor %2 of series %1: column %3 holds no number. Nothing was copied."},
+};
+
 QString ProblemText(const MotorProblem& p, const QString& path, const QString& series, const QString& code)
 {
-    switch (p.kind) {
-    case MotorProblem::None:
-        break;
-    case MotorProblem::MissingFile:
-        return Localised("Il database dei motori %1 non esiste.", "The motor database %1 is missing.").arg(path);
-    case MotorProblem::CannotOpen:
-        return Localised("Impossibile aprire il database dei motori %1:\r%2",
-                         "The motor database %1 cannot be opened:\r%2")
-            .arg(path, p.detail);
-    case MotorProblem::MissingTable:
-        return Localised("Nel database dei motori %1 manca la tabella Motor.",
-                         "The motor database %1 has no table Motor.")
-            .arg(path);
-    case MotorProblem::MissingColumns:
-        return Localised("Nella tabella Motor del database %1 mancano le colonne: %2.",
-                         "The table Motor of the motor database %1 lacks the columns: %2.")
-            .arg(path, p.detail);
-    case MotorProblem::QueryFailed:
-        return Localised("Lettura della tabella Motor del database %1 non riuscita:\r%2",
-                         "The table Motor of the motor database %1 cannot be read:\r%2")
-            .arg(path, p.detail);
-    case MotorProblem::BadValue:
-        return Localised("Motore %2 della serie %1: la colonna %3 non contiene un numero. Nessun dato copiato.",
-                         "Motor %2 of series %1: column %3 holds no number. Nothing was copied.")
-            .arg(series, code, p.detail);
+    for (const ProblemMessage& m : kProblemMessages) {
+        if (m.kind != p.kind)
+            continue;
+        const QString text = Localised(m.italian, m.english);
+        if (p.kind == MotorProblem::BadValue)
+            return text.arg(series, code, p.detail);
+        return text.contains(QLatin1String("%2")) ? text.arg(path, p.detail) : text.arg(path);
     }
     return QString();
 }

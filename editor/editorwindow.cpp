@@ -386,43 +386,6 @@ void EditorWindow::buildPages(QWidget* area)
     }
 }
 
-// ---- Controls by name ----
-
-QWidget* EditorWindow::control(const QString& name) const
-{
-    return controls_.value(name);
-}
-
-NumEdit* EditorWindow::num(const QString& name) const
-{
-    return qobject_cast<NumEdit*>(control(name));
-}
-
-QCheckBox* EditorWindow::check(const QString& name) const
-{
-    return qobject_cast<QCheckBox*>(control(name));
-}
-
-QRadioButton* EditorWindow::option(const QString& name) const
-{
-    return qobject_cast<QRadioButton*>(control(name));
-}
-
-QLineEdit* EditorWindow::box(const QString& name) const
-{
-    return qobject_cast<QLineEdit*>(control(name));
-}
-
-QGroupBox* EditorWindow::frame(const QString& name) const
-{
-    return qobject_cast<QGroupBox*>(control(name));
-}
-
-QLabel* EditorWindow::label(const QString& name) const
-{
-    return qobject_cast<QLabel*>(control(name));
-}
-
 // ---- Marks ----
 
 bool EditorWindow::isUnconfirmed(const QString& name) const

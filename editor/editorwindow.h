@@ -8,25 +8,24 @@
 // Values set by code (the read pass, the live refresh, mirror copies, limit
 // links) never write: only the user's entries do.
 #include "platform/form.h"
+#include "widgets/numedit.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QString>
 #include <functional>
 
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
 class QPushButton;
-class QRadioButton;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace hx {
-
-class NumEdit;
 
 namespace editor {
 struct NumericWrite;
@@ -90,13 +89,18 @@ public:
     void CarrierChanged(const QString& carrier);
 
     // Controls by their names.
-    NumEdit* num(const QString& name) const;
-    QCheckBox* check(const QString& name) const;
-    QRadioButton* option(const QString& name) const;
-    QLineEdit* box(const QString& name) const;
-    QGroupBox* frame(const QString& name) const; // pages and groups
-    QLabel* label(const QString& name) const;
-    QWidget* control(const QString& name) const;
+    QWidget* control(const QString& name) const { return controls_.value(name); }
+    template <typename T>
+    T* controlAs(const QString& name) const
+    {
+        return qobject_cast<T*>(control(name));
+    }
+    NumEdit* num(const QString& name) const { return controlAs<NumEdit>(name); }
+    QCheckBox* check(const QString& name) const { return controlAs<QCheckBox>(name); }
+    QRadioButton* option(const QString& name) const { return controlAs<QRadioButton>(name); }
+    QLineEdit* box(const QString& name) const { return controlAs<QLineEdit>(name); }
+    QGroupBox* frame(const QString& name) const { return controlAs<QGroupBox>(name); } // pages and groups
+    QLabel* label(const QString& name) const { return controlAs<QLabel>(name); }
 
     // True while a field carries the mark of a value the drive did not
     // confirm (a failed read or a write given up).

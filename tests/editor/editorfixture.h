@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "platform/windowids.h"
 #include "sim/paramset.h"
+#include "shell/cmdfixture.h"
 #include "support/simlink.h"
 #include "widgets/numedit.h"
 
@@ -30,15 +31,10 @@
 
 namespace edtest {
 
-// Loads, shows and unloads of the stand-in communication-state window.
-inline QStringList g_events;
-
-class StandIn : public hx::Form {
-public:
-    explicit StandIn(const QString& id) : hx::Form(id) {}
-    void onLoad() override { g_events << QStringLiteral("load ") + formId(); }
-    void onUnload() override { g_events << QStringLiteral("unload ") + formId(); }
-};
+// Loads and unloads of the stand-in communication-state window (the shell
+// tests' stand-in).
+using cmdtest::g_events;
+using cmdtest::StandIn;
 
 // The main window's items that the editor reads and switches.
 class Menus {
@@ -69,10 +65,7 @@ private:
 };
 
 // One request as the drive saw it: "R 619", "W 583=1".
-inline QString Describe(const hxsim::Request& r)
-{
-    return r.write ? QStringLiteral("W %1=%2").arg(r.address).arg(r.value) : QStringLiteral("R %1").arg(r.address);
-}
+using cmdtest::Describe;
 
 class Fixture {
 public:

@@ -11,6 +11,7 @@
 #include "shell/commands.h"
 #include "shell/mainwindow.h"
 #include "sim/paramset.h"
+#include "support/connectsteps.h"
 #include "support/simlink.h"
 #include "widgets/numedit.h"
 #include "widgets/switch.h"
@@ -67,15 +68,10 @@ private slots:
         hxsim::LoadParameterSet(link.drive());
 
         // English, COM Setting, drive 1, switch on: the tick connects.
-        Registry::instance().show(win::LANGUAGE);
-        QTest::mouseClick(Registry::instance().find(win::LANGUAGE)->findChild<QLabel*>("Label2"), Qt::LeftButton);
+        hxtest::ChooseLanguage("Label2");
         MainWindow::instance()->resize(1280, 960); // room for the editor in the work area
-        MenuItems::instance().item("COM", 1)->trigger();
-        auto* state = qobject_cast<CommStateWindow*>(Registry::instance().find(win::SERIAL_STATE));
+        CommStateWindow* state = hxtest::SwitchOnFromComSetting();
         QVERIFY(state);
-        state->Combo1->setCurrentIndex(0);
-        state->Combo1_Click();
-        QTest::keyClick(state->CWButton1, Qt::Key_Space);
         QTRY_COMPARE_WITH_TIMEOUT(state->Stato->text(), QString("No error"), 10000);
         QVERIFY(MenuEnabled("Param", 6));
         QVERIFY(KeypadUnlocked);
