@@ -224,6 +224,8 @@ void EditorWindow::buildPages(QWidget* area)
                     form = new QFormLayout;
                     place->addLayout(form);
                 }
+                if (form)
+                    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
             }
             QWidget* parent = c.group ? controls_.value(group) : page;
 
