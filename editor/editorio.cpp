@@ -195,23 +195,23 @@ EditorWindow::Outcome EditorWindow::writeRule(QWidget* field, int address, const
 
 EditorWindow::Outcome EditorWindow::NumericChanged(const QString& field)
 {
-    const NumericWrite* spec = NumericWriteOf(field);
-    if (!spec || !num(field))
+    const NumericWrite* entry = NumericWriteOf(field);
+    if (!entry || !num(field))
         return Outcome::Refused;
-    return writeNumeric(*spec, num(field)->previousValue());
+    return writeNumeric(*entry, num(field)->previousValue());
 }
 
-EditorWindow::Outcome EditorWindow::writeNumeric(const NumericWrite& spec, double previous)
+EditorWindow::Outcome EditorWindow::writeNumeric(const NumericWrite& entry, double previous)
 {
-    if (spec.only32xx && Is5200(DriveRelease))
+    if (entry.only32xx && Is5200(DriveRelease))
         return Outcome::Refused;
-    NumEdit* f = num(QLatin1String(spec.field));
-    const double raw = RawOf(spec.factor, f->value());
+    NumEdit* f = num(QLatin1String(entry.field));
+    const double raw = RawOf(entry.factor, f->value());
     if (!FitsWord(raw)) {
         // The word cannot hold it: nothing is sent and the field goes back.
         HandlerGuard guard(this);
-        const double lowest = RawOf(spec.factor, 1) == 0 ? 0 : -32768 / RawOf(spec.factor, 1);
-        const double highest = RawOf(spec.factor, 1) == 0 ? 0 : 32767 / RawOf(spec.factor, 1);
+        const double lowest = RawOf(entry.factor, 1) == 0 ? 0 : -32768 / RawOf(entry.factor, 1);
+        const double highest = RawOf(entry.factor, 1) == 0 ? 0 : 32767 / RawOf(entry.factor, 1);
         QString name = f->accessibleName();
         const QString text = (LanguageIndex == 0
                                   ? QString::fromUtf8("%1: il valore %2 non entra nella parola del drive (da %3 a %4).")
@@ -221,13 +221,13 @@ EditorWindow::Outcome EditorWindow::writeNumeric(const NumericWrite& spec, doubl
         MsgBox(text, MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
         return guard.alive() ? Outcome::Refused : Outcome::Closed;
     }
-    NumEdit* twin = spec.mirror ? num(QLatin1String(spec.mirror)) : nullptr;
+    NumEdit* twin = entry.mirror ? num(QLatin1String(entry.mirror)) : nullptr;
     QList<NumEdit*> linked;
-    for (const char* l : spec.links)
+    for (const char* l : entry.links)
         if (l)
             linked << num(QLatin1String(l));
     return writeRule(
-        f, AddressOf(spec.word, DriveRelease), [f, &spec] { return ValueText(RawOf(spec.factor, f->value())); },
+        f, AddressOf(entry.word, DriveRelease), [f, &entry] { return ValueText(RawOf(entry.factor, f->value())); },
         [f, twin] {
             if (twin)
                 twin->setValue(f->value());
@@ -241,8 +241,8 @@ EditorWindow::Outcome EditorWindow::writeNumeric(const NumericWrite& spec, doubl
 
 EditorWindow::Outcome EditorWindow::CheckClicked(const QString& field)
 {
-    const CheckWrite* spec = CheckWriteOf(field);
-    if (!spec || (spec->only32xx && Is5200(DriveRelease)))
+    const CheckWrite* entry = CheckWriteOf(field);
+    if (!entry || (entry->only32xx && Is5200(DriveRelease)))
         return Outcome::Refused;
     if (field == QLatin1String("notchenable"))
         return notchClicked();
@@ -250,7 +250,7 @@ EditorWindow::Outcome EditorWindow::CheckClicked(const QString& field)
         return i2tClicked();
     QCheckBox* b = check(field);
     return writeRule(
-        b, AddressOf(spec->word, DriveRelease),
+        b, AddressOf(entry->word, DriveRelease),
         [b] { return b->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"); }, {}, {}, false);
 }
 
@@ -324,13 +324,13 @@ EditorWindow::Outcome EditorWindow::i2tClicked()
 
 EditorWindow::Outcome EditorWindow::OptionClicked(const QString& field)
 {
-    const OptionWrite* spec = OptionWriteOf(field);
-    if (!spec)
+    const OptionWrite* entry = OptionWriteOf(field);
+    if (!entry)
         return Outcome::Refused;
-    const QString value = QLatin1String(spec->value);
-    QLineEdit* carrier = spec->carrier ? box(QLatin1String(spec->carrier)) : nullptr;
+    const QString value = QLatin1String(entry->value);
+    QLineEdit* carrier = entry->carrier ? box(QLatin1String(entry->carrier)) : nullptr;
     return writeRule(
-        option(field), AddressOf(spec->word, DriveRelease), [value] { return value; },
+        option(field), AddressOf(entry->word, DriveRelease), [value] { return value; },
         [carrier, value] {
             if (carrier)
                 carrier->setText(value);
@@ -351,11 +351,11 @@ void EditorWindow::CarrierChanged(const QString& carrier)
 
 EditorWindow::Outcome EditorWindow::VarCommitted(const QString& field)
 {
-    const VarWrite* spec = nullptr;
+    const VarWrite* entry = nullptr;
     for (const VarWrite& v : kVarWrites)
         if (field == QLatin1String(v.field))
-            spec = &v;
-    if (!spec || !Is5200(DriveRelease))
+            entry = &v;
+    if (!entry || !Is5200(DriveRelease))
         return Outcome::Refused;
     QLineEdit* b = box(field);
     const QString text = b->text().trimmed();
@@ -373,7 +373,7 @@ EditorWindow::Outcome EditorWindow::VarCommitted(const QString& field)
         return guard.alive() ? Outcome::Refused : Outcome::Closed;
     }
     varTexts_.insert(field, text);
-    return writeRule(b, spec->word, [text] { return text; }, {}, {}, false);
+    return writeRule(b, entry->word, [text] { return text; }, {}, {}, false);
 }
 
 // ---- The motor table ----

@@ -152,7 +152,7 @@ private:
     // after the fifth failure.
     Outcome writeRule(QWidget* field, int address, const std::function<QString()>& text,
                       const std::function<void()>& before, const std::function<void()>& after, bool optionButton);
-    Outcome writeNumeric(const editor::NumericWrite& spec, double previous);
+    Outcome writeNumeric(const editor::NumericWrite& entry, double previous);
     Outcome notchClicked();
     Outcome i2tClicked();
     void linkLost();
