@@ -2,6 +2,7 @@
 // main window follows it.
 #include "editor/editorwindow.h"
 #include "link/commstate.h"
+#include "parfiles/parfiles.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
 #include "shell/commands.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     hx::RegisterShellWindows();
     hx::RegisterLinkWindows();
     hx::RegisterEditorWindows();
+    hx::RegisterParfilesWindows();
 
     hx::Registry::instance().show(hx::win::LANGUAGE);
     const int rc = QApplication::exec();
