@@ -1,5 +1,6 @@
 // hxloader: the HX4400 Loader. The first window is the language choice; the
 // main window follows it.
+#include "editor/editorwindow.h"
 #include "link/commstate.h"
 #include "monitor/monitor.h"
 #include "parfiles/parfiles.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     hx::RegisterShellWindows();
     hx::RegisterLinkWindows();
     hx::RegisterMonitorWindows();
+    hx::RegisterEditorWindows();
     hx::RegisterParfilesWindows();
 
     hx::Registry::instance().show(hx::win::LANGUAGE);
