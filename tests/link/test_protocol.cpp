@@ -5,6 +5,7 @@
 #include "support/simlink.h"
 
 #include <QtTest>
+#include <limits>
 
 using namespace hx;
 
@@ -44,6 +45,13 @@ private slots:
         QTest::newRow("address -1") << 1 << qint64(-1) << false << true << "" << QByteArray();
         QTest::newRow("value 2^31") << 1 << qint64(0) << true << true << "2147483648" << QByteArray();
         QTest::newRow("value -2^31") << 1 << qint64(0) << true << true << "-2147483648" << hex("810000000081");
+        // Numbers beyond what the reading can hold are refused, never wrapped
+        // or read as 0.
+        QTest::newRow("1e400") << 1 << qint64(0) << true << true << "1e400" << QByteArray();
+        QTest::newRow("-1e400") << 1 << qint64(0) << true << true << "-1e400" << QByteArray();
+        QTest::newRow("1e309") << 1 << qint64(0) << true << true << "1e309" << QByteArray();
+        QTest::newRow("&H with 17 digits") << 1 << qint64(0) << true << true << "&H1000000000000000F" << QByteArray();
+        QTest::newRow("&H 2^32") << 1 << qint64(0) << true << true << "&H100000000" << QByteArray();
     }
     void frames()
     {
@@ -78,6 +86,13 @@ private slots:
         QTest::newRow("hex stops") << "&H1G" << 1.0;
         QTest::newRow("hex without digits") << "&H" << 0.0;
         QTest::newRow("bare exponent letter") << "5e" << 5.0;
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("overflow") << "1e400" << inf;
+        QTest::newRow("negative overflow") << "-1e400" << -inf;
+        QTest::newRow("just beyond a double") << "1e309" << inf;
+        QTest::newRow("underflow") << "1e-400" << 0.0;
+        QTest::newRow("hex nine digits") << "&H123456789" << 4886718345.0;
+        QTest::newRow("hex 17 digits") << "&H1000000000000000F" << 18446744073709551631.0;
     }
     void readNumber()
     {
@@ -304,6 +319,10 @@ private slots:
         QTest::newRow("drive 64") << 64 << qint64(1) << "1";
         QTest::newRow("address 65536") << 1 << qint64(65536) << "1";
         QTest::newRow("value beyond 32 bits") << 1 << qint64(1) << "4294967296";
+        QTest::newRow("1e400") << 1 << qint64(1) << "1e400";
+        QTest::newRow("-1e400") << 1 << qint64(1) << "-1e400";
+        QTest::newRow("1e309") << 1 << qint64(1) << "1e309";
+        QTest::newRow("&H with 17 digits") << 1 << qint64(1) << "&H1000000000000000F";
     }
     void outOfRangeArgumentsSendNothing()
     {
