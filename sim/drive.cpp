@@ -121,14 +121,27 @@ int Drive::executeRegister(int release)
 void Drive::setFault(const Fault& f)
 {
     QMutexLocker lock(&mutex_);
+    queued_.clear();
     fault_ = f;
     if (fault_.count == 0)
         fault_ = Fault{};
 }
 
+void Drive::queueFault(const Fault& f)
+{
+    QMutexLocker lock(&mutex_);
+    if (f.count == 0)
+        return;
+    if (fault_.kind == FaultKind::None)
+        fault_ = f;
+    else
+        queued_.append(f);
+}
+
 void Drive::clearFault()
 {
     QMutexLocker lock(&mutex_);
+    queued_.clear();
     fault_ = Fault{};
 }
 
@@ -187,7 +200,7 @@ bool Drive::takeFault(int address, Fault* hit)
         return false;
     *hit = fault_;
     if (fault_.count > 0 && --fault_.count == 0)
-        fault_ = Fault{};
+        fault_ = queued_.isEmpty() ? Fault{} : queued_.takeFirst();
     return true;
 }
 
@@ -217,7 +230,7 @@ QList<Drive::Piece> Drive::faulted(const Fault& f, QByteArray answer, bool write
         answer[5] = asChar(byteAt(answer, 5) + 1);
         break;
     case FaultKind::WrongEcho: {
-        const int i = write ? 1 : 0;
+        const int i = f.echoByte >= 0 ? std::min(f.echoByte, 5) : (write ? 1 : 0);
         answer[i] = asChar(byteAt(answer, i) + 1);
         break;
     }

@@ -32,7 +32,7 @@ enum class FaultKind {
     Silent,        // no answer at all
     Delay,         // the right answer, sent after delayMs
     WrongChecksum, // read: value checksum off by one; write: last echo byte changed
-    WrongEcho,     // write: one echo byte changed; read: first byte changed (not checked)
+    WrongEcho,     // one byte of the answer changed (echoByte)
     ExtraByte,     // the right answer followed by one more byte
     Split,         // the right answer in pieces (pieceBytes each), delayMs between them
     Garbage,       // garbageBytes of noise before the right answer
@@ -43,6 +43,7 @@ struct Fault {
     int delayMs = 0;
     int pieceBytes = 2;
     int garbageBytes = 3;
+    int echoByte = -1; // WrongEcho: the byte changed; -1: byte 1 of a write, byte 0 of a read
     int count = -1;   // how many of the next matching requests it hits; -1: until cleared
     int address = -1; // only requests for this address; -1: every address
 };
@@ -69,8 +70,11 @@ public:
     static int executeRegister(int release);
 
     // A fault with count 0 clears at once; one whose count runs out clears
-    // itself, and fault() then reports FaultKind::None.
+    // itself, and fault() then reports FaultKind::None. setFault and
+    // clearFault also drop the queued faults.
     void setFault(const Fault& f);
+    // A fault that takes over once the faults before it have run out.
+    void queueFault(const Fault& f);
     void clearFault();
     Fault fault() const;
 
@@ -106,6 +110,7 @@ private:
     QVector<int16_t> ram_;
     QVector<int16_t> rom_;
     Fault fault_;
+    QList<Fault> queued_;
     QList<Request> log_;
     QList<ExecutedCommand> commands_;
     qint64 startNs_;

@@ -114,6 +114,11 @@ void PtyServer::closePty()
     stop();
 }
 
+bool PtyServer::sendUnasked(const QByteArray& bytes)
+{
+    return master_ >= 0 && writeAll(bytes);
+}
+
 QString PtyServer::devicePath() const
 {
     return path_;

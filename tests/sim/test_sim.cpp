@@ -169,6 +169,7 @@ private slots:
     void faultFilters();
     void splitPieces_data();
     void splitPieces();
+    void queuedFaultsAndEchoBytes();
     void requestLog();
     void executedCommands_data();
     void executedCommands();
@@ -504,6 +505,45 @@ void SimTest::splitPieces()
         joined += pieces.at(i).bytes;
     }
     QCOMPARE(joined.toHex(' '), hex("01 02 00 0C 80 8C").toHex(' '));
+}
+
+void SimTest::queuedFaultsAndEchoBytes()
+{
+    // The model on its own: a queued fault takes over once the one before it
+    // has run out; a wrong echo changes the byte it is told to.
+    Drive d(1, 3200);
+    auto answer = [&d] {
+        QByteArray a;
+        for (const Drive::Piece& p : d.handle(hex("01 02 00")))
+            a += p.bytes;
+        return a.toHex(' ');
+    };
+    Fault wrongAddress;
+    wrongAddress.kind = FaultKind::WrongEcho;
+    wrongAddress.echoByte = 2;
+    wrongAddress.count = 2;
+    Fault silent;
+    silent.kind = FaultKind::Silent;
+    silent.count = 1;
+    d.setFault(wrongAddress);
+    d.queueFault(silent);
+    QCOMPARE(answer(), hex("01 02 01 0C 80 8C").toHex(' '));
+    QCOMPARE(answer(), hex("01 02 01 0C 80 8C").toHex(' '));
+    QCOMPARE(answer(), QByteArray());
+    QCOMPARE(answer(), hex("01 02 00 0C 80 8C").toHex(' '));
+    QCOMPARE(d.fault().kind, FaultKind::None);
+
+    // A queued fault with nothing before it starts at once; setFault drops
+    // what was queued.
+    d.queueFault(silent);
+    QCOMPARE(answer(), QByteArray());
+    d.setFault(wrongAddress);
+    d.queueFault(silent);
+    wrongAddress.count = 1;
+    wrongAddress.echoByte = 1;
+    d.setFault(wrongAddress);
+    QCOMPARE(answer(), hex("01 03 00 0C 80 8C").toHex(' '));
+    QCOMPARE(answer(), hex("01 02 00 0C 80 8C").toHex(' '));
 }
 
 void SimTest::requestLog()
