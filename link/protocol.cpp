@@ -171,6 +171,11 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     if (writeFlag) {
         if (received != frame)
             result = kEchoError;
+    } else if (received.at(1) != frame.at(1) || received.at(2) != frame.at(2)) {
+        // The answer is for another address (a late answer to an earlier
+        // request): it is not decoded, and the next try runs. Byte 0 is not
+        // compared: a drive in download mode may answer with its own number.
+        result = kEchoError;
     } else {
         const int high = static_cast<uint8_t>(received.at(3));
         const int low = static_cast<uint8_t>(received.at(4));
