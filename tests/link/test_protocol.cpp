@@ -2,15 +2,26 @@
 // and the byte helpers.
 #include "link/protocol.h"
 #include "link/serialwindow.h"
+#include "link/steps.h"
+#include "platform/messagebox.h"
 #include "support/simlink.h"
 
 #include <QtTest>
+#include <ctime>
 #include <limits>
 
 using namespace hx;
 
 namespace {
 QByteArray hex(const char* s) { return QByteArray::fromHex(s); }
+
+// CPU time of the whole process so far, in milliseconds.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 } // namespace
 
 class TestProtocol : public QObject {
@@ -354,6 +365,27 @@ private slots:
         QCOMPARE(int(link.drive().requests().size()), 1);
     }
 
+    // Bytes queued for the line and not yet sent are dropped before a try
+    // sends its frame: the drive sees the frame alone.
+    void unsentOutputIsDropped()
+    {
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        link.drive().setWord(300, 1234);
+        int queued = 0;
+        QVERIFY(MSComm1().Output(hex("01")));
+        QVERIFY(MSComm1().OutBufferCount(queued));
+        QCOMPARE(queued, 1);
+        QString value, res;
+        SendReceive(1, 300, false, true, value, res);
+        QCOMPARE(res, kNoError);
+        QCOMPARE(value, QString("1234"));
+        const auto log = link.drive().requests();
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.first().frame.toHex(' '), hex("01012C").toHex(' '));
+    }
+
     // A drive that answers a read of word 103 only after the request has
     // given up: its late answer reaches the line during the next request, a
     // read of word 104, which must not take it for its own.
@@ -481,16 +513,57 @@ private slots:
         QVERIFY(link.drive().requests().isEmpty());
     }
 
-    void pulledCableTimesOut()
+    // A line pulled mid-session: the hang-up closes the port, so the
+    // request's tries end at once as on a closed port instead of each
+    // spinning for its 0.3 s, and the next opening of the port opens it
+    // again.
+    void pulledLineCostsNoCpu()
+    {
+        MsgSeam seam;
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        QString value, res;
+        SendReceive(1, 512, false, true, value, res);
+        QCOMPARE(res, kNoError);
+
+        link.sim.server().closePty();
+        value = "x";
+        const double before = cpuMs();
+        SendReceive(1, 512, false, true, value, res);
+        const double cpu = cpuMs() - before;
+        QCOMPARE(res, kTimeoutError);
+        QCOMPARE(value, QString("x"));
+        QVERIFY2(cpu < 20, qPrintable(QString("%1 ms of CPU").arg(cpu)));
+        QVERIFY(!MSComm1().PortOpen());
+        QVERIFY2(MSComm1().errorText().contains("hung up"), qPrintable(MSComm1().errorText()));
+
+        // The drive back on another line: opening the port if closed finds it.
+        hxsim::Simulator again(1, 5200);
+        QVERIFY(again.start());
+        qputenv("HXLOADER_COM1", again.devicePath().toLocal8Bit());
+        QVERIFY(OpenPortIfClosed());
+        SendReceive(1, 512, false, true, value, res);
+        QCOMPARE(res, kNoError);
+        QCOMPARE(value, QString("5200"));
+        QVERIFY(seam.boxes.isEmpty());
+        MSComm1().setPortOpen(false);
+    }
+
+    // Pulled while the program waits in its event loop with the port open
+    // (the link switched off leaves it open): the port closes instead of the
+    // loop waking up for the dead line again and again.
+    void pulledLineWhileIdleCostsNoCpu()
     {
         hxtest::SimLink link;
         QVERIFY(link.start());
         QVERIFY(link.open());
         link.sim.server().closePty();
-        QString value = "x", res;
-        SendReceive(1, 512, false, true, value, res);
-        QCOMPARE(res, kTimeoutError);
-        QCOMPARE(value, QString("x"));
+        const double before = cpuMs();
+        QTest::qWait(500);
+        const double cpu = cpuMs() - before;
+        QVERIFY2(cpu < 100, qPrintable(QString("%1 ms of CPU").arg(cpu)));
+        QVERIFY(!MSComm1().PortOpen());
     }
 };
 
