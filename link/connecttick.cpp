@@ -139,7 +139,11 @@ void CommStateWindow::tick()
         Stato->setText(kNoError);
         if (closed())
             return;
+        // The release and its addresses always go together, also when only
+        // the second read got the release: the commands never write to the
+        // addresses of another release, nor to none.
         DriveRelease = WholeNumber(value);
+        change_addr();
         SOFTREL->setText(ReleaseDisplay(value));
 
         SetConnectedMenuState();

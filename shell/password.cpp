@@ -184,7 +184,8 @@ void PasswordWindow::cmdOKClick()
     showOptions();
 
     QString value;
-    SendReceive(DriveNumber, R101Addr, false, true, value, LastCommError);
+    if (DriveAddressesReady())
+        SendReceive(DriveNumber, R101Addr, false, true, value, LastCommError);
     if (LastCommError != kNoError) {
         failAndClose();
         return;
@@ -208,7 +209,8 @@ void PasswordWindow::showOptions()
 void PasswordWindow::optionChosen(int r101Value)
 {
     QString value = QString::number(r101Value);
-    SendReceive(DriveNumber, R101Addr, true, true, value, LastCommError);
+    if (DriveAddressesReady())
+        SendReceive(DriveNumber, R101Addr, true, true, value, LastCommError);
     if (LastCommError != kNoError) {
         failAndClose();
         return;

@@ -527,11 +527,12 @@ private slots:
         QCOMPARE(w->Stato->text(), kNoError);
         QCOMPARE(w->SOFTREL->text(), QString("3.200"));
         QCOMPARE(DriveRelease, 3200);
-        QCOMPARE(addrs(), col5200()); // not from a second read
-        QCOMPARE(requestsFor(512), 7);
-        verifyDriveMenus(true);
-        goodTick(w);
+        // The release and its addresses go together, also when only the
+        // second read got the release: the 5200's addresses are gone.
         QCOMPARE(addrs(), col3200());
+        QCOMPARE(requestsFor(512), 7);
+        QCOMPARE(requestsFor(997), 1);
+        verifyDriveMenus(true);
     }
 
     void portFailures_data()
