@@ -286,6 +286,11 @@ void CommStateWindow::Combo2_Click()
 void CommStateWindow::CWButton1_ValueChanged(bool value)
 {
     QPointer<CommStateWindow> self(this);
+    // The switch's state is kept before anything can close the window (the
+    // event processing below) or run this handler again (the status box's
+    // change while ReconnectPending is set): a closed window's next opening,
+    // and the re-run, both see the new state.
+    CommEnabled = CWButton1->value();
     showListPort();
     QCoreApplication::processEvents();
     if (!self || !alive())
@@ -304,7 +309,6 @@ void CommStateWindow::CWButton1_ValueChanged(bool value)
         numcom->setText(QStringLiteral("0"));
         SetDisconnectedMenuState();
     }
-    CommEnabled = CWButton1->value();
 }
 
 void CommStateWindow::Stato_Change()

@@ -791,6 +791,44 @@ private slots:
 
     // ---- the switch ----------------------------------------------------
 
+    // The window closed by an event that the switch handler's event
+    // processing runs: the switch's new state is kept all the same.
+    void switchStateKeptWhenTheWindowClosesMeanwhile()
+    {
+        CommStateWindow* w = open();
+        w->show();
+        QMetaObject::invokeMethod(
+            qApp, [] { Registry::instance().unload(win::SERIAL_STATE); }, Qt::QueuedConnection);
+        QTest::keyClick(w->CWButton1, Qt::Key_Space);
+        QVERIFY(!Registry::instance().isOpen(win::SERIAL_STATE));
+        QVERIFY(CommEnabled);
+
+        w = open();
+        QVERIFY(w->CWButton1->value());
+        QVERIFY(w->timerEnabled());
+    }
+
+    // After a download (ReconnectPending), switching off blanks the status
+    // box, which runs the switch handler again: that run sees the switch
+    // off too, and the timer stays off.
+    void switchingOffWhileAReconnectIsPending()
+    {
+        ReconnectPending = true;
+        CommEnabled = true;
+        CommStateWindow* w = open();
+        w->show();
+        QVERIFY(w->timerEnabled());
+        goodTick(w);
+        QVERIFY(w->timerEnabled());
+
+        QTest::keyClick(w->CWButton1, Qt::Key_Space);
+        QVERIFY(!w->CWButton1->value());
+        QVERIFY(!CommEnabled);
+        QVERIFY(!w->timerEnabled());
+        QCOMPARE(w->Stato->text(), QString(" "));
+        verifyDriveMenus(false);
+    }
+
     void switchWidget()
     {
         Switch s;
