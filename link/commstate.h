@@ -37,7 +37,8 @@ public:
     void Stato_Change();
     // The connect tick (Timer1's handler). A tick that comes due while one is
     // still running (inside its event processing, a message box or a closing
-    // window's unload handler) is skipped.
+    // window's unload handler) is skipped. When a tick ends with Timer1 still
+    // enabled, the timer starts its interval anew.
     void tick();
 
     // What other windows switch on this window.

@@ -773,6 +773,40 @@ private slots:
         QCOMPARE(requestsFor(512), 1);
     }
 
+    // The next tick comes a whole interval after a tick ends, however long
+    // the tick took (a silent drive costs seconds), so the user always has
+    // time to switch off before it starts.
+    void theIntervalCountsFromTheEndOfATick()
+    {
+        CommStateWindow* w = open();
+        w->setTimerEnabled(true);
+        // The release comes after 1.2 s: the tick outlasts the interval.
+        hxsim::Fault late;
+        late.kind = hxsim::FaultKind::Delay;
+        late.delayMs = 1200;
+        late.count = 1;
+        late.address = 512;
+        drive().setFault(late);
+        goodTick(w);
+        QVERIFY(w->timerEnabled());
+        QVERIFY2(w->Timer1->remainingTime() > 500, qPrintable(QString::number(w->Timer1->remainingTime())));
+    }
+
+    // Switched off during the tick (in a closing window's handler): the tick
+    // does not start the timer again.
+    void aTimerStoppedDuringTheTickStaysStopped()
+    {
+        CommEnabled = true;
+        CommStateWindow* w = open();
+        QVERIFY(w->timerEnabled());
+        Registry::instance().load(win::STATUS);
+        auto* status = static_cast<StandIn*>(Registry::instance().find(win::STATUS));
+        status->unloadHook = [w] { w->CWButton1->setValue(false); };
+        w->tick();
+        QVERIFY(!CommEnabled);
+        QVERIFY(!w->timerEnabled());
+    }
+
     void aWindowClosedInsideTheTickEndsIt()
     {
         CommStateWindow* w = open();
