@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "platform/windowids.h"
 #include "widgets/switch.h"
+#include "widgets/valuelabel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -88,13 +89,12 @@ CommStateWindow::CommStateWindow() : Form(win::SERIAL_STATE)
 
     // Release, top right.
     Frame2 = makeFrame(this, "Frame2", QStringLiteral("Release Program"));
-    SOFTREL = new QLabel(QStringLiteral("0"), Frame2);
+    SOFTREL = new ValueLabel(Frame2->title(), QStringLiteral("0"), Frame2);
     SOFTREL->setObjectName(QStringLiteral("SOFTREL"));
     SOFTREL->setAlignment(Qt::AlignCenter);
     SOFTREL->setFrameShape(QFrame::Panel);
     SOFTREL->setFrameShadow(QFrame::Sunken);
     paintBackground(SOFTREL, kLightYellow);
-    SOFTREL->setAccessibleName(Frame2->title());
     auto* row2 = new QVBoxLayout(Frame2);
     row2->addWidget(SOFTREL);
 

@@ -6,6 +6,7 @@
 // the main menu into the connected state and mirrors the drive's keypad lock,
 // sensor resistor and analog-output selection into it.
 #include "platform/form.h"
+#include "widgets/valuelabel.h"
 
 #include <QString>
 
@@ -52,7 +53,7 @@ public:
     QComboBox* Combo1 = nullptr;
     Switch* CWButton1 = nullptr;
     QGroupBox* Frame2 = nullptr;
-    QLabel* SOFTREL = nullptr;
+    ValueLabel* SOFTREL = nullptr; // the release shown; exposed as its accessible description
     QGroupBox* Frame3 = nullptr;
     QComboBox* Combo2 = nullptr;
     QLabel* numcom = nullptr;

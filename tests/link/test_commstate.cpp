@@ -15,6 +15,7 @@
 #include "support/simlink.h"
 #include "widgets/switch.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -228,6 +229,30 @@ private slots:
         for (const char* name : {"Combo1", "CWButton1", "SOFTREL", "Combo2", "numcom", "Stato", "Timer1"})
             QVERIFY2(w->findChild<QObject*>(name), name);
         QVERIFY(!w->CWButton1->accessibleName().isEmpty());
+    }
+
+    // What a screen reader gets: the release label's caption as its name and
+    // the release it shows as its description; the status box's text as its
+    // value.
+    void accessibleValues()
+    {
+        CommStateWindow* w = open();
+        auto exposed = [](QWidget* widget, QAccessible::Text t) {
+            return QAccessible::queryAccessibleInterface(widget)->text(t);
+        };
+        QCOMPARE(exposed(w->SOFTREL, QAccessible::Name), QString("Release Program"));
+        QCOMPARE(exposed(w->SOFTREL, QAccessible::Description), QString("0"));
+        goodTick(w);
+        QCOMPARE(exposed(w->SOFTREL, QAccessible::Name), QString("Release Program"));
+        QCOMPARE(exposed(w->SOFTREL, QAccessible::Description), QString("3.200"));
+        QCOMPARE(exposed(w->Stato, QAccessible::Name), QString("Stato comunicazione"));
+        QCOMPARE(exposed(w->Stato, QAccessible::Value), QString("No error"));
+        hxsim::Fault f;
+        f.kind = hxsim::FaultKind::Silent;
+        drive().setFault(f);
+        w->tick();
+        QCOMPARE(exposed(w->SOFTREL, QAccessible::Description), QString("X"));
+        QCOMPARE(exposed(w->Stato, QAccessible::Value), QString("Timeout error"));
     }
 
     void englishCaptions()
