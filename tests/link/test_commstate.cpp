@@ -365,6 +365,49 @@ private slots:
             w->onActivate();
         QCOMPARE(DriveNumber, driveNumber);
         QCOMPARE(w->Combo1->currentText(), shown);
+        // A typed text never becomes an entry of the list.
+        QCOMPARE(w->Combo1->count(), 62);
+        QCOMPARE(w->Combo1->itemText(61), QString("62"));
+    }
+
+    void typedPortTextsAreNotAdded_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("digit");
+        QTest::newRow("COM7") << "COM7" << "1";
+        QTest::newRow("COM3, an entry's name") << "COM3" << "3"; // picks the entry
+        QTest::newRow("5") << "5" << "1";
+    }
+    void typedPortTextsAreNotAdded()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, digit);
+        CommStateWindow* w = open();
+        w->show();
+        w->Combo2->setEditText(typed);
+        QTest::keyClick(w->Combo2->lineEdit(), Qt::Key_Return);
+        QCOMPARE(w->Combo2->count(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w->Combo2->itemText(i), QString("COM%1").arg(i + 1));
+        QCOMPARE(w->Combo2->currentText(), typed);
+        QCOMPARE(w->numcom->text(), digit);
+    }
+
+    // Tab walks the window's controls in their order: drive number, switch,
+    // port, status.
+    void tabOrder()
+    {
+        CommStateWindow* w = open();
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->Combo1->setFocus();
+        QVERIFY(w->Combo1->hasFocus());
+        const QList<QWidget*> order{w->CWButton1, w->Combo2, w->Stato, w->Combo1};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(next->hasFocus(), qPrintable(next->objectName()));
+        }
     }
 
     void badTextGoesBackToTheLastGoodOne()
@@ -767,6 +810,34 @@ private slots:
         QCOMPARE(w->Stato->text(), kNoError); // the link itself is good
         QCOMPARE(LastCommError, kTimeoutError);
         verifyDriveMenus(true);
+    }
+
+    // The port fails after a good release read, when the analog-output read
+    // is to open it (a closing window closed it, and another program holds
+    // the device now): the tick goes back to the second release read, which
+    // gets nothing on the closed port, and shows the failure.
+    void portFailureBeforeTheAnalogOutputReadIsTrapped()
+    {
+        CommStateWindow* w = open();
+        SerialPortControl other;
+        Registry::instance().load(win::STATUS);
+        auto* status = static_cast<StandIn*>(Registry::instance().find(win::STATUS));
+        status->unloadHook = [&other] {
+            MSComm1().setPortOpen(false);
+            QVERIFY(other.setPortOpen(true));
+        };
+        drive().clearRequests();
+        w->tick();
+
+        QCOMPARE(w->Stato->text(), kTimeoutError);
+        QCOMPARE(textColour(w->Stato), QColor(255, 1, 0));
+        QCOMPARE(w->SOFTREL->text(), QString("X"));
+        QCOMPARE(LastCommError, kTimeoutError);
+        QCOMPARE(traffic(), (QList<int>{512, 640, 997}));
+        QVERIFY(!MSComm1().PortOpen());
+        QVERIFY(seam->boxes.isEmpty());
+        other.setPortOpen(false);
+        goodTick(w);
     }
 
     void aTickDueDuringATickIsSkipped()
