@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -212,6 +213,17 @@ void CommStateWindow::onLoad()
         return;
 
     setTimerEnabled(CommEnabled);
+}
+
+void CommStateWindow::onPlaced()
+{
+    // The sub-window took its fixed size from the form, but its title bar may
+    // make it wider: the form now follows the sub-window and fills the whole
+    // of its area, so that no band of another colour shows beside it.
+    if (!qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return;
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void CommStateWindow::onUnload()

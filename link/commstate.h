@@ -27,6 +27,8 @@ public:
     ~CommStateWindow() override;
 
     void onLoad() override;
+    // Fills its sub-window.
+    void onPlaced() override;
     void onUnload() override;
     // DriveNumber from the drive-number list's text.
     void onActivate() override;
