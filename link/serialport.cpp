@@ -7,7 +7,6 @@
 #include <QSet>
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -195,39 +194,24 @@ bool SerialPortControl::setPortOpen(bool open)
 bool SerialPortControl::readDevice(QByteArray& bytes)
 {
     // Straight from the device: a wait of the port object would also send
-    // what Output queued, and the input flush must leave that queued.
+    // what Output queued, and the input flush must leave that queued. The
+    // port reads without waiting: nothing there reads as 0 bytes (or "try
+    // again"); a line whose other end has gone fails the read. (A device
+    // that the system hung up reads as empty here; the next wait finds it.)
     const int fd = static_cast<int>(port_->handle());
     char buffer[4096];
     for (;;) {
-        pollfd look{fd, POLLIN, 0};
-        const int r = ::poll(&look, 1, 0);
-        if (r < 0 && errno == EINTR)
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<qsizetype>(n));
             continue;
-        if (r == 0)
-            return true; // nothing waiting
-        bool endOfData = false;
-        int readError = 0;
-        if (r > 0 && (look.revents & POLLIN)) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                bytes.append(buffer, static_cast<qsizetype>(n));
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return true;
-            endOfData = n == 0;
-            readError = n < 0 ? errno : 0;
         }
-        // Readable without data (the end of the line's data), a hang-up or a
-        // failing device.
-        if (endOfData || (r > 0 && (look.revents & POLLHUP)))
-            hangUp(QStringLiteral("hung up"));
-        else if (readError != 0)
-            hangUp(QStringLiteral("failed: %1").arg(QString::fromLocal8Bit(strerror(readError))));
-        else
-            hangUp(QStringLiteral("failed"));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK)
+            return true;
+        hangUp(errno == EIO ? QStringLiteral("hung up")
+                            : QStringLiteral("failed: %1").arg(QString::fromLocal8Bit(strerror(errno))));
         return false;
     }
 }
