@@ -426,42 +426,41 @@ private slots:
     // Addresses that are not those of the connected release: neither the
     // read behind the password nor an option's write reaches the drive; the
     // communication-error box shows and the window closes.
-    void addressesNotSetReadNothing()
+    void addressesNotTheReleasesSendNothing_data()
     {
-        LanguageIndex = 1;
-        CmdCodeAddr = CmdExecAddr = AfwEnableAddr = AfwThresholdAddr = ThermalSelAddr = R101Addr = 0;
-        const Psw p = open();
-        QVERIFY(p.complete());
-        p.password->setText(Today() + "qzkw");
-        p.ok->click();
-
-        QVERIFY(fx->drive().requests().isEmpty());
-        QCOMPARE(fx->seam.boxes.size(), 1);
-        QCOMPARE(fx->seam.boxes[0].text, QStringLiteral("Communication Error!!"));
-        QVERIFY(!PasswordOk);
-        QVERIFY(!Registry::instance().isOpen(win::PSW));
-        QVERIFY(Sensors::now() == kUntouched);
+        QTest::addColumn<bool>("atWrite");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("read, none set") << false << 1 << "Communication Error!!";
+        QTest::newRow("write, another release's") << true << 0 << "Errore di comunicazione seriale!!";
     }
-    void addressesOfAnotherReleaseWriteNothing()
+    void addressesNotTheReleasesSendNothing()
     {
-        LanguageIndex = 0;
+        QFETCH(bool, atWrite);
+        QFETCH(int, language);
+        QFETCH(QString, text);
+        LanguageIndex = language;
         fx->drive().setWord(997, 0);
+        if (!atWrite)
+            CmdCodeAddr = CmdExecAddr = AfwEnableAddr = AfwThresholdAddr = ThermalSelAddr = R101Addr = 0;
         const Psw p = open();
         QVERIFY(p.complete());
         p.password->setText(Today() + "qzkw");
         p.ok->click();
-        QVERIFY(p.optionsShown());
-        fx->drive().clearRequests();
+        if (atWrite) {
+            QVERIFY(p.optionsShown());
+            fx->drive().clearRequests();
+            // Another drive, a 5200, answers now; its addresses were never set.
+            DriveRelease = 5200;
+            p.option2->click();
+        }
 
-        // Another drive, a 5200, answers now; its addresses were never set.
-        DriveRelease = 5200;
-        p.option2->click();
         QVERIFY(fx->drive().requests().isEmpty());
         QCOMPARE(fx->seam.boxes.size(), 1);
-        QCOMPARE(fx->seam.boxes[0].text, QStringLiteral("Errore di comunicazione seriale!!"));
+        QCOMPARE(fx->seam.boxes[0].text, text);
         QVERIFY(!PasswordOk);
         QVERIFY(!Registry::instance().isOpen(win::PSW));
-        QVERIFY(Sensors::now() == kNtc);
+        QVERIFY(Sensors::now() == (atWrite ? kNtc : kUntouched));
     }
 
     // A first connect whose first release read gets no answer in its six
