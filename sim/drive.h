@@ -8,6 +8,8 @@
 #include <QVector>
 #include <cstdint>
 
+#include "sim/faults.h"
+
 namespace hxsim {
 
 struct Request {
@@ -25,27 +27,6 @@ struct Request {
 struct ExecutedCommand {
     int code = 0;
     qint64 atMs = 0;
-};
-
-enum class FaultKind {
-    None,
-    Silent,        // no answer at all
-    Delay,         // the right answer, sent after delayMs
-    WrongChecksum, // read: value checksum off by one; write: last echo byte changed
-    WrongEcho,     // one byte of the answer changed (echoByte)
-    ExtraByte,     // the right answer followed by one more byte
-    Split,         // the right answer in pieces (pieceBytes each), delayMs between them
-    Garbage,       // garbageBytes of noise before the right answer
-};
-
-struct Fault {
-    FaultKind kind = FaultKind::None;
-    int delayMs = 0;
-    int pieceBytes = 2;
-    int garbageBytes = 3;
-    int echoByte = -1; // WrongEcho: the byte changed; -1: byte 1 of a write, byte 0 of a read
-    int count = -1;   // how many of the next matching requests it hits; -1: until cleared
-    int address = -1; // only requests for this address; -1: every address
 };
 
 class Drive {
@@ -69,17 +50,27 @@ public:
     static int codeRegister(int release);
     static int executeRegister(int release);
 
-    // A fault with count 0 clears at once; one whose count runs out clears
-    // itself, and fault() then reports FaultKind::None. setFault and
-    // clearFault also drop the queued faults.
+    // Scripted faults (faults.h). setFault replaces all faults by one (a
+    // fault with count 0 clears them); addFault adds one after the others. A
+    // fault whose count runs out clears itself; fault() reports the first
+    // one in force, FaultKind::None when there is none.
     void setFault(const Fault& f);
-    // A fault that takes over once the faults before it have run out.
-    void queueFault(const Fault& f);
+    void addFault(const Fault& f);
     void clearFault();
     Fault fault() const;
+    QList<Fault> faults() const;
 
+    // A silent drive hears nothing: it neither answers nor acts on a frame,
+    // and no fault counts the frame.
+    void setSilent(bool silent);
+    bool silent() const;
+
+    // The request log keeps the latest requests only, at most the limit (0:
+    // none), so a long-running drive does not grow without end.
+    static constexpr int kDefaultRequestLogLimit = 10000;
     QList<Request> requests() const;
     void clearRequests();
+    void setRequestLogLimit(int limit);
     QList<ExecutedCommand> executedCommands() const;
     void clearExecutedCommands();
 
@@ -109,9 +100,10 @@ private:
     int release_;
     QVector<int16_t> ram_;
     QVector<int16_t> rom_;
-    Fault fault_;
-    QList<Fault> queued_;
+    FaultScript faults_;
+    bool silent_ = false;
     QList<Request> log_;
+    int logLimit_ = kDefaultRequestLogLimit;
     QList<ExecutedCommand> commands_;
     qint64 startNs_;
 };

@@ -1,5 +1,9 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
-// the first line of standard output and serves until SIGINT or SIGTERM.
+// the first line of standard output and serves until SIGINT, SIGTERM or SIGHUP
+// (its terminal closed). SIGUSR1 silences the drive (a pulled cable) and the
+// next one wakes it.
+#include "sim/drift.h"
+#include "sim/paramset.h"
 #include "sim/pty.h"
 
 #include <cerrno>
@@ -17,7 +21,7 @@ namespace {
 
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
-    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]...\n"
+    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
     "  --drive N          drive number, 0..63 (default 1)\n"
@@ -26,7 +30,10 @@ const char kUsage[] =
     "  --link PATH        make PATH a symbolic link to the device while running\n"
     "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
-    "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n";
+    "  --blank            start with every word 0 (else a plausible parameter set of\n"
+    "                     the release, whose live values drift a little)\n"
+    "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
+    "SIGUSR1 silences the drive (it answers nothing), the next SIGUSR1 wakes it.\n";
 
 struct WordSetting {
     int address = 0;
@@ -40,6 +47,7 @@ struct Options {
     int baud = 0;
     std::string link;
     std::vector<WordSetting> words;
+    bool blank = false;
 };
 
 bool parseNumber(const std::string& text, long min, long max, int* out)
@@ -91,6 +99,10 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         if (name == "--help" || name == "-h") {
             *help = true;
             return true;
+        }
+        if (name == "--blank") {
+            opt->blank = true;
+            continue;
         }
         if (name.rfind("--", 0) != 0) {
             std::fprintf(stderr, "hxsim: unexpected argument %s\n", name.c_str());
@@ -181,17 +193,27 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The signals that end the program are taken by sigwait below; blocking
-    // them before the serving thread starts keeps them away from it.
-    sigset_t endSignals;
-    sigemptyset(&endSignals);
-    sigaddset(&endSignals, SIGINT);
-    sigaddset(&endSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    // The signals that end the program or silence the drive are taken by
+    // sigwait below; blocking them before the serving thread starts keeps
+    // them away from it.
+    sigset_t waited;
+    sigemptyset(&waited);
+    sigaddset(&waited, SIGINT);
+    sigaddset(&waited, SIGTERM);
+    sigaddset(&waited, SIGHUP);
+    sigaddset(&waited, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
+    // Nothing here reads the request log: keeping it would only grow.
+    drive.setRequestLogLimit(0);
+    if (!opt.blank)
+        hxsim::LoadParameterSet(drive);
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
+    hxsim::Drift drift(drive);
+    if (!opt.blank)
+        drift.start();
 
     hxsim::PtyServer server(drive);
     server.setBaud(opt.baud);
@@ -206,10 +228,18 @@ int main(int argc, char** argv)
     std::printf("%s\n", device.c_str());
     std::fflush(stdout);
 
-    int sig = 0;
-    while (sigwait(&endSignals, &sig) != 0) {
+    for (;;) {
+        int sig = 0;
+        if (sigwait(&waited, &sig) != 0)
+            continue;
+        if (sig != SIGUSR1)
+            break;
+        const bool silent = !drive.silent();
+        drive.setSilent(silent);
+        std::fprintf(stderr, silent ? "hxsim: the drive is silent\n" : "hxsim: the drive answers again\n");
     }
 
+    drift.stop();
     server.stop();
     if (!opt.link.empty())
         removeLink(opt.link, device);

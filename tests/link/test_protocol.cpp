@@ -331,7 +331,7 @@ private slots:
         hxsim::Fault silent;
         silent.kind = hxsim::FaultKind::Silent;
         link.drive().setFault(first);
-        link.drive().queueFault(silent);
+        link.drive().addFault(silent);
         QString text = "as passed", res;
         SendReceive(1, 300, false, true, text, res);
         QCOMPARE(res, result);
@@ -406,7 +406,7 @@ private slots:
         silent.count = 5;
         silent.address = 103;
         link.drive().setFault(late);
-        link.drive().queueFault(silent);
+        link.drive().addFault(silent);
 
         QString value = "103", res;
         SendReceive(1, 103, false, true, value, res);

@@ -1,5 +1,8 @@
 // The drive simulator, driven the way the loader drives it: through the slave
 // side of its pseudo-terminal with plain POSIX reads and writes.
+#include "sim/drift.h"
+#include "sim/frames.h"
+#include "sim/paramset.h"
 #include "sim/pty.h"
 
 #include <QDir>
@@ -23,6 +26,7 @@ using hxsim::Fault;
 using hxsim::FaultKind;
 
 Q_DECLARE_METATYPE(hxsim::FaultKind)
+Q_DECLARE_METATYPE(hxsim::Fault)
 
 namespace {
 
@@ -162,15 +166,29 @@ private slots:
     void memoriesAreSeparate();
     void otherDrivesStayInStep_data();
     void otherDrivesStayInStep();
+    void sixBitDriveNumbers_data();
+    void sixBitDriveNumbers();
+    void frameAssembler_data();
+    void frameAssembler();
+    void interByteTimeout_data();
+    void interByteTimeout();
+    void strayBytesCostOneRequest_data();
+    void strayBytesCostOneRequest();
     void doesNotEcho();
     void faults_data();
     void faults();
     void faultFilters_data();
     void faultFilters();
+    void severalFaults_data();
+    void severalFaults();
+    void setFaultReplacesAll();
+    void silentDrive();
     void splitPieces_data();
     void splitPieces();
-    void queuedFaultsAndEchoBytes();
+    void wrongEchoOfAChosenByte();
     void requestLog();
+    void requestLogLimit_data();
+    void requestLogLimit();
     void executedCommands_data();
     void executedCommands();
     void pacing_data();
@@ -180,12 +198,22 @@ private slots:
     void closePtyHangsUp();
     void programServes_data();
     void programServes();
+    void programSilencedBySignal();
+    void parameterSet_data();
+    void parameterSet();
+    void programParameterSet_data();
+    void programParameterSet();
+    void liveValuesDrift();
     void programRejectsBadArguments_data();
     void programRejectsBadArguments();
 
 private:
     // Sends request and checks that exactly expected comes back.
     void exchange(const QByteArray& request, const QByteArray& expected);
+    // Reads in order, each as drive@address:outcome (word a holds a * 3), the
+    // outcome one of ok (right answer), bad (wrong checksum), none (no
+    // answer); "clear" clears the faults.
+    void runSteps(const QString& steps);
 
     std::unique_ptr<hxsim::Simulator> sim_;
     std::unique_ptr<Line> line_;
@@ -308,6 +336,9 @@ void SimTest::otherDrivesStayInStep()
     const QByteArray good = readFrame(1, 600);
     const QByteArray all = ignored + good;
     if (byteByByte) {
+        // A slow line, whose inter-byte time-out (66 ms at 600 baud) leaves
+        // a wide margin over the pauses between the bytes.
+        sim_->server().setBaud(600);
         for (char c : all) {
             QVERIFY(line_->send(QByteArray(1, c)));
             QTest::qWait(2);
@@ -320,6 +351,153 @@ void SimTest::otherDrivesStayInStep()
     QCOMPARE(line_->collectFor(100), QByteArray());
     QCOMPARE(int(d.word(600, true)), 0x1234);
     QCOMPARE(int(d.word(600, false)), 0x1234);
+}
+
+void SimTest::sixBitDriveNumbers_data()
+{
+    QTest::addColumn<int>("driveNumber");
+    QTest::addColumn<bool>("setLater"); // set after creation rather than at it
+    QTest::addColumn<int>("other");     // a drive number that must get no answer, -1: none
+
+    QTest::newRow("31") << 31 << false << -1;
+    QTest::newRow("32") << 32 << false << 0;
+    QTest::newRow("33") << 33 << false << 1;
+    QTest::newRow("33, set later") << 33 << true << 1;
+    QTest::newRow("47") << 47 << true << 15;
+    QTest::newRow("62") << 62 << false << 30;
+    QTest::newRow("62, set later") << 62 << true << 30;
+}
+
+// Drive numbers take six bits of the first byte: drives 32 to 62 answer to
+// their own number and not to the drive with the same low five bits.
+void SimTest::sixBitDriveNumbers()
+{
+    QFETCH(int, driveNumber);
+    QFETCH(bool, setLater);
+    QFETCH(int, other);
+
+    if (setLater) {
+        sim_->drive().setDriveNumber(driveNumber);
+    } else {
+        line_.reset();
+        sim_ = std::make_unique<hxsim::Simulator>(driveNumber, 3200);
+        QVERIFY(sim_->start());
+        line_ = std::make_unique<Line>(sim_->devicePath());
+        QVERIFY(line_->isOpen());
+    }
+    QCOMPARE(sim_->drive().driveNumber(), driveNumber);
+    if (other >= 0) {
+        // A frame for the other drive, then one for this drive: only the
+        // second is answered.
+        QVERIFY(line_->send(readFrame(other, 512)));
+        QCOMPARE(line_->collectFor(100), QByteArray());
+    }
+    exchange(readFrame(driveNumber, 512), readAnswer(readFrame(driveNumber, 512), 3200));
+    exchange(writeFrame(driveNumber, 619, 1500), writeFrame(driveNumber, 619, 1500));
+    QCOMPARE(int(sim_->drive().word(619)), 1500);
+    QCOMPARE(line_->collectFor(100), QByteArray());
+}
+
+void SimTest::frameAssembler_data()
+{
+    // Steps in order, each "<ms> <bytes in hex>" (bytes read at that time)
+    // or "<ms> quiet" (the line stayed quiet until then). The inter-byte
+    // time-out is 2 ms here.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("frames"); // complete frames, in order
+    QTest::addColumn<int>("dropped");
+    QTest::addColumn<int>("left"); // bytes of an unfinished frame at the end
+
+    QTest::newRow("one read") << QStringList{"0 010200"} << QStringList{"010200"} << 0 << 0;
+    QTest::newRow("read and write together")
+        << QStringList{"0 010200 81026b05dccf"} << QStringList{"010200", "81026b05dccf"} << 0 << 0;
+    QTest::newRow("write over three reads, within the time-out")
+        << QStringList{"0 8102", "1.5 6b05", "1.9 quiet", "3 dccf"} << QStringList{"81026b05dccf"} << 0 << 0;
+    QTest::newRow("quiet less than the time-out keeps the bytes")
+        << QStringList{"0 0102", "1.9 quiet"} << QStringList{} << 0 << 2;
+    QTest::newRow("stray byte, quiet, then a read")
+        << QStringList{"0 55", "2 quiet", "10 010200"} << QStringList{"010200"} << 1 << 0;
+    QTest::newRow("write cut short, quiet, then a read")
+        << QStringList{"0 81026b", "2.5 quiet", "300 010200"} << QStringList{"010200"} << 3 << 0;
+    QTest::newRow("a frame, then a stray byte, quiet")
+        << QStringList{"0 01020055", "5 quiet"} << QStringList{"010200"} << 1 << 0;
+    QTest::newRow("without quiet the stray byte starts a frame")
+        << QStringList{"0 55", "1 010200"} << QStringList{"550102"} << 0 << 1;
+    QTest::newRow("quiet with nothing waiting") << QStringList{"0 quiet", "50 quiet"} << QStringList{} << 0 << 0;
+}
+
+void SimTest::frameAssembler()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, frames);
+    QFETCH(int, dropped);
+    QFETCH(int, left);
+
+    using Clock = hxsim::FrameAssembler::Clock;
+    const Clock::time_point t0{};
+    hxsim::FrameAssembler a(std::chrono::milliseconds(2));
+    QStringList got;
+    int droppedBytes = 0;
+    for (const QString& step : steps) {
+        const QStringList parts = step.split(' ');
+        const Clock::time_point at
+            = t0 + std::chrono::microseconds(static_cast<long long>(parts.at(0).toDouble() * 1000));
+        if (parts.at(1) == "quiet") {
+            droppedBytes += a.expire(at);
+            continue;
+        }
+        a.feed(QByteArray::fromHex(parts.mid(1).join("").toLatin1()), at);
+        for (QByteArray f = a.takeFrame(); !f.isEmpty(); f = a.takeFrame())
+            got << QString::fromLatin1(f.toHex());
+    }
+    QCOMPARE(got, frames);
+    QCOMPARE(droppedBytes, dropped);
+    QCOMPARE(a.pendingBytes(), left);
+    QCOMPARE(a.deadline().has_value(), left > 0);
+}
+
+void SimTest::interByteTimeout_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("micros"); // four characters of 10 bits
+
+    QTest::newRow("unpaced: the drive's 19200 baud") << 0 << 2083;
+    QTest::newRow("19200") << 19200 << 2083;
+    QTest::newRow("9600") << 9600 << 4166;
+    QTest::newRow("1200") << 1200 << 33333;
+}
+
+void SimTest::interByteTimeout()
+{
+    QFETCH(int, baud);
+    QFETCH(int, micros);
+    QCOMPARE(std::chrono::duration_cast<std::chrono::microseconds>(hxsim::InterByteTimeout(baud)).count(),
+             static_cast<long long>(micros));
+}
+
+void SimTest::strayBytesCostOneRequest_data()
+{
+    QTest::addColumn<QByteArray>("stray");
+
+    QTest::newRow("one byte") << hex("55");
+    QTest::newRow("start of a write") << hex("81 02");
+    QTest::newRow("read without its last byte") << hex("01 02");
+    QTest::newRow("write without its checksum") << hex("81 02 6B 05 DC");
+}
+
+// Bytes that never make a whole frame are dropped once the line is quiet,
+// and the next request is answered as usual.
+void SimTest::strayBytesCostOneRequest()
+{
+    QFETCH(QByteArray, stray);
+
+    QVERIFY(line_->send(stray));
+    QTRY_COMPARE_WITH_TIMEOUT(sim_->server().droppedBytes(), qint64(stray.size()), 10000);
+    exchange(readFrame(1, 512), readAnswer(readFrame(1, 512), 3200));
+    exchange(writeFrame(1, 619, 1500), writeFrame(1, 619, 1500));
+    QCOMPARE(line_->collectFor(100), QByteArray());
+    QCOMPARE(int(sim_->drive().word(619)), 1500);
+    QCOMPARE(sim_->server().droppedBytes(), qint64(stray.size()));
 }
 
 void SimTest::doesNotEcho()
@@ -444,8 +622,14 @@ void SimTest::faultFilters()
     f.address = address;
     d.setFault(f);
 
-    // Frames without an answer go out together with the next one, whose
-    // exact answer then shows that nothing came for them.
+    runSteps(steps);
+}
+
+// Frames without an answer go out together with the next one, whose exact
+// answer then shows that nothing came for them.
+void SimTest::runSteps(const QString& steps)
+{
+    Drive& d = sim_->drive();
     QByteArray pending;
     for (const QString& step : steps.split(' ')) {
         if (step == "clear") {
@@ -470,6 +654,93 @@ void SimTest::faultFilters()
     }
     QVERIFY(pending.isEmpty());
     QCOMPARE(line_->collectFor(100), QByteArray());
+}
+
+void SimTest::severalFaults_data()
+{
+    QTest::addColumn<QList<Fault>>("faults");
+    QTest::addColumn<QString>("steps"); // as in faultFilters
+
+    auto fault = [](FaultKind kind, int count, int address, QList<int> addresses = {}, int pass = 0) {
+        Fault f;
+        f.kind = kind;
+        f.count = count;
+        f.address = address;
+        f.addresses = addresses;
+        f.pass = pass;
+        return f;
+    };
+    const FaultKind bad = FaultKind::WrongChecksum;
+    const FaultKind none = FaultKind::Silent;
+
+    QTest::newRow("two addresses, one fault each")
+        << QList<Fault>{fault(bad, 1, 600), fault(none, 1, 601)} << "1@601:none 1@600:bad 1@601:ok 1@600:ok";
+    QTest::newRow("a set of addresses")
+        << QList<Fault>{fault(bad, 2, -1, {600, 602})} << "1@600:bad 1@601:ok 1@602:bad 1@600:ok 1@602:ok";
+    QTest::newRow("the first two frames pass")
+        << QList<Fault>{fault(bad, 1, 601, {}, 2)} << "1@601:ok 1@600:ok 1@601:ok 1@601:bad 1@601:ok";
+    QTest::newRow("a set, one frame passes")
+        << QList<Fault>{fault(bad, 2, -1, {600, 601}, 1)} << "1@601:ok 1@602:ok 1@600:bad 1@601:bad 1@600:ok";
+    QTest::newRow("every address, three pass, until cleared")
+        << QList<Fault>{fault(bad, -1, -1, {}, 3)} << "1@600:ok 1@601:ok 1@602:ok 1@600:bad 1@601:bad clear 1@600:ok";
+    QTest::newRow("the first fault in order hits, the second waits")
+        << QList<Fault>{fault(bad, 1, 600), fault(none, 1, 600)} << "1@600:bad 1@600:none 1@600:ok";
+    QTest::newRow("a passing fault counts frames another one hit")
+        << QList<Fault>{fault(bad, 1, -1), fault(none, 1, 600, {}, 1)} << "1@600:bad 1@600:none 1@600:ok";
+    QTest::newRow("frames of other drives do not count")
+        << QList<Fault>{fault(bad, 1, 600, {}, 1)} << "2@600:none 1@600:ok 1@600:bad";
+}
+
+void SimTest::severalFaults()
+{
+    QFETCH(QList<Fault>, faults);
+    QFETCH(QString, steps);
+
+    Drive& d = sim_->drive();
+    for (int a = 600; a <= 602; ++a)
+        d.setWord(a, a * 3);
+    for (const Fault& f : faults)
+        d.addFault(f);
+    QCOMPARE(d.faults().size(), faults.size());
+    runSteps(steps);
+}
+
+// setFault replaces every fault added before; a spent fault is gone.
+void SimTest::setFaultReplacesAll()
+{
+    Drive& d = sim_->drive();
+    Fault a;
+    a.kind = FaultKind::Silent;
+    Fault b;
+    b.kind = FaultKind::WrongChecksum;
+    b.count = 1;
+    d.addFault(a);
+    d.addFault(a);
+    d.setFault(b);
+    QCOMPARE(d.faults().size(), 1);
+    QCOMPARE(d.fault().kind, FaultKind::WrongChecksum);
+    d.setWord(600, 1800);
+    runSteps("1@600:bad 1@600:ok");
+    QVERIFY(d.faults().isEmpty());
+    QCOMPARE(d.fault().kind, FaultKind::None);
+}
+
+// A silent drive neither answers nor stores, and its frames use up no fault.
+void SimTest::silentDrive()
+{
+    Drive& d = sim_->drive();
+    d.setWord(600, 1800);
+    Fault f;
+    f.kind = FaultKind::WrongChecksum;
+    f.count = 1;
+    d.setFault(f);
+    d.setSilent(true);
+    QVERIFY(d.silent());
+    QVERIFY(line_->send(writeFrame(1, 600, 7) + readFrame(1, 600)));
+    QCOMPARE(line_->collectFor(200), QByteArray());
+    QCOMPARE(int(d.word(600)), 1800);
+    d.setSilent(false);
+    runSteps("1@600:bad 1@600:ok");
 }
 
 void SimTest::splitPieces_data()
@@ -507,43 +778,23 @@ void SimTest::splitPieces()
     QCOMPARE(joined.toHex(' '), hex("01 02 00 0C 80 8C").toHex(' '));
 }
 
-void SimTest::queuedFaultsAndEchoBytes()
+void SimTest::wrongEchoOfAChosenByte()
 {
-    // The model on its own: a queued fault takes over once the one before it
-    // has run out; a wrong echo changes the byte it is told to.
-    Drive d(1, 3200);
-    auto answer = [&d] {
-        QByteArray a;
+    // The model on its own: a wrong echo changes the answer byte it is told
+    // to, the address bytes of a read answer among them.
+    const char* expected[] = {"02 02 00 0C 80 8C", "01 03 00 0C 80 8C", "01 02 01 0C 80 8C"};
+    for (int byte = 0; byte < 3; ++byte) {
+        Drive d(1, 3200);
+        Fault f;
+        f.kind = FaultKind::WrongEcho;
+        f.echoByte = byte;
+        f.count = 1;
+        d.setFault(f);
+        QByteArray answer;
         for (const Drive::Piece& p : d.handle(hex("01 02 00")))
-            a += p.bytes;
-        return a.toHex(' ');
-    };
-    Fault wrongAddress;
-    wrongAddress.kind = FaultKind::WrongEcho;
-    wrongAddress.echoByte = 2;
-    wrongAddress.count = 2;
-    Fault silent;
-    silent.kind = FaultKind::Silent;
-    silent.count = 1;
-    d.setFault(wrongAddress);
-    d.queueFault(silent);
-    QCOMPARE(answer(), hex("01 02 01 0C 80 8C").toHex(' '));
-    QCOMPARE(answer(), hex("01 02 01 0C 80 8C").toHex(' '));
-    QCOMPARE(answer(), QByteArray());
-    QCOMPARE(answer(), hex("01 02 00 0C 80 8C").toHex(' '));
-    QCOMPARE(d.fault().kind, FaultKind::None);
-
-    // A queued fault with nothing before it starts at once; setFault drops
-    // what was queued.
-    d.queueFault(silent);
-    QCOMPARE(answer(), QByteArray());
-    d.setFault(wrongAddress);
-    d.queueFault(silent);
-    wrongAddress.count = 1;
-    wrongAddress.echoByte = 1;
-    d.setFault(wrongAddress);
-    QCOMPARE(answer(), hex("01 03 00 0C 80 8C").toHex(' '));
-    QCOMPARE(answer(), hex("01 02 00 0C 80 8C").toHex(' '));
+            answer += p.bytes;
+        QCOMPARE(answer.toHex(' '), hex(expected[byte]).toHex(' '));
+    }
 }
 
 void SimTest::requestLog()
@@ -600,6 +851,41 @@ void SimTest::requestLog()
 
     d.clearRequests();
     QVERIFY(d.requests().isEmpty());
+}
+
+void SimTest::requestLogLimit_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("requests");     // reads of addresses 1, 2, 3 ...
+    QTest::addColumn<QList<int>>("kept"); // addresses left in the log
+
+    QTest::newRow("under the limit") << 5 << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("at the limit") << 3 << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("over the limit: the latest stay") << 3 << 5 << QList<int>{3, 4, 5};
+    QTest::newRow("limit 1") << 1 << 4 << QList<int>{4};
+    QTest::newRow("no log") << 0 << 4 << QList<int>{};
+}
+
+void SimTest::requestLogLimit()
+{
+    QFETCH(int, limit);
+    QFETCH(int, requests);
+    QFETCH(QList<int>, kept);
+
+    Drive d(1, 3200);
+    d.setRequestLogLimit(limit);
+    for (int a = 1; a <= requests; ++a)
+        QCOMPARE(d.handle(readFrame(1, a)).size(), 1); // answered all the same
+    QList<int> addresses;
+    for (const hxsim::Request& r : d.requests())
+        addresses << r.address;
+    QCOMPARE(addresses, kept);
+
+    // Lowering the limit keeps the latest.
+    d.setRequestLogLimit(1);
+    QCOMPARE(d.requests().size(), kept.isEmpty() ? 0 : 1);
+    if (!kept.isEmpty())
+        QCOMPARE(d.requests().at(0).address, kept.last());
 }
 
 void SimTest::executedCommands_data()
@@ -745,13 +1031,23 @@ void SimTest::closePtyHangsUp()
 void SimTest::programServes_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<int>("driveNumber");
+    QTest::addColumn<QByteArray>("frames"); // release, word 600, word 600 non-volatile
+    QTest::addColumn<QByteArray>("answers");
+    QTest::newRow("SIGTERM, drive 3") << int(SIGTERM) << 3 << hex("03 02 00 03 02 58 43 02 58")
+                                      << hex("03 02 00 14 50 64 03 02 58 04 D2 D6 43 02 58 FF FB FA");
+    QTest::newRow("SIGINT, drive 62") << int(SIGINT) << 62 << hex("3E 02 00 3E 02 58 7E 02 58")
+                                      << hex("3E 02 00 14 50 64 3E 02 58 04 D2 D6 7E 02 58 FF FB FA");
+    QTest::newRow("SIGHUP, drive 33") << int(SIGHUP) << 33 << hex("21 02 00 21 02 58 61 02 58")
+                                      << hex("21 02 00 14 50 64 21 02 58 04 D2 D6 61 02 58 FF FB FA");
 }
 
 void SimTest::programServes()
 {
     QFETCH(int, signal);
+    QFETCH(int, driveNumber);
+    QFETCH(QByteArray, frames);
+    QFETCH(QByteArray, answers);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -759,7 +1055,7 @@ void SimTest::programServes()
     QVERIFY(QFile::link("/nonexistent-old-device", link)); // replaced at start
 
     QProcess p;
-    p.start(HXSIM_PATH, {"--drive", "3", "--release", "5200", "--word", "600=1234", "--nvword", "600=-5",
+    p.start(HXSIM_PATH, {"--drive", QString::number(driveNumber), "--release", "5200", "--word", "600=1234", "--nvword", "600=-5",
                          "--baud=0", "--link", link});
     QVERIFY(p.waitForStarted());
     while (!p.canReadLine() && p.waitForReadyRead(10000)) {
@@ -771,11 +1067,10 @@ void SimTest::programServes()
     {
         Line viaLink(link);
         QVERIFY(viaLink.isOpen());
-        const QByteArray release = hex("03 02 00");
-        QVERIFY(viaLink.send(release + hex("03 02 58") + hex("43 02 58") + readFrame(1, 512)));
-        const QByteArray expected = hex("03 02 00 14 50 64") + hex("03 02 58 04 D2 D6") + hex("43 02 58 FF FB FA");
-        QCOMPARE(viaLink.receive(static_cast<int>(expected.size())).toHex(' '), expected.toHex(' '));
-        QCOMPARE(viaLink.collectFor(100), QByteArray()); // drive 1 is not there
+        // Drive 1 is not there: its frame goes unanswered.
+        QVERIFY(viaLink.send(frames + readFrame(1, 512)));
+        QCOMPARE(viaLink.receive(static_cast<int>(answers.size())).toHex(' '), answers.toHex(' '));
+        QCOMPARE(viaLink.collectFor(100), QByteArray());
     }
 
     QCOMPARE(::kill(static_cast<pid_t>(p.processId()), signal), 0);
@@ -784,6 +1079,136 @@ void SimTest::programServes()
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(!QFileInfo(link).isSymLink());
     QVERIFY(!QFileInfo::exists(link));
+}
+
+// SIGUSR1 silences the program's drive and the next one wakes it.
+void SimTest::programSilencedBySignal()
+{
+    QProcess p;
+    p.start(HXSIM_PATH, {"--word", "600=1800"});
+    QVERIFY(p.waitForStarted());
+    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
+    }
+    const QString device = QString::fromLocal8Bit(p.readLine()).trimmed();
+    QVERIFY2(device.startsWith("/dev/pts/"), qPrintable(device));
+    Line line(device);
+    QVERIFY(line.isOpen());
+    const QByteArray read = readFrame(1, 600);
+    const QByteArray answer = readAnswer(read, 1800);
+    auto answers = [&] {
+        // The signal is taken by another thread: wait for it to land.
+        QByteArray got;
+        for (int i = 0; i < 20 && got.isEmpty(); ++i) {
+            line.send(read);
+            got = line.collectFor(100);
+        }
+        return got;
+    };
+
+    QVERIFY(line.send(read));
+    QCOMPARE(line.receive(int(answer.size())).toHex(' '), answer.toHex(' '));
+    QCOMPARE(::kill(static_cast<pid_t>(p.processId()), SIGUSR1), 0);
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardError()).contains("silent"), 5000);
+    QVERIFY(line.send(read));
+    QCOMPARE(line.collectFor(300), QByteArray());
+    QCOMPARE(::kill(static_cast<pid_t>(p.processId()), SIGUSR1), 0);
+    const QByteArray woke = answers();
+    QVERIFY(!woke.isEmpty());
+    QVERIFY(woke.startsWith(answer));
+
+    QCOMPARE(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+}
+
+// A new drive holds zero words; the parameter set fills the editor's words
+// for its release group and leaves the keypad unlocked.
+void SimTest::parameterSet_data()
+{
+    QTest::addColumn<int>("release");
+    QTest::addColumn<QList<int>>("filled");
+    QTest::addColumn<QList<int>>("untouched");
+    // e1000 and the motor inductance move between the groups, so do the
+    // thermal selection, the AFW words and the exchange variables.
+    QTest::newRow("3200") << 3200 << QList<int>{619, 733, 986, 985, 959, 958} << QList<int>{763, 672, 970, 964};
+    QTest::newRow("3204") << 3204 << QList<int>{619, 733, 986, 985, 959, 958} << QList<int>{763, 672, 970, 964};
+    QTest::newRow("5200") << 5200 << QList<int>{619, 733, 763, 672, 971, 970, 964} << QList<int>{986, 985};
+}
+
+void SimTest::parameterSet()
+{
+    QFETCH(int, release);
+    QFETCH(QList<int>, filled);
+    QFETCH(QList<int>, untouched);
+    Drive d(1, release);
+    for (int a : filled + untouched)
+        QCOMPARE(int(d.word(a)), 0);
+    hxsim::LoadParameterSet(d);
+    for (int a : filled)
+        QVERIFY2(d.word(a) != 0, qPrintable(QString::number(a)));
+    for (int a : untouched)
+        QVERIFY2(d.word(a) == 0, qPrintable(QString::number(a)));
+    QCOMPARE(d.word(640) & 0x2000, 0);
+    QCOMPARE(int(d.word(512)), release);
+    QCOMPARE(int(d.word(619, false)), 0); // working memory only
+}
+
+// hxsim loads the set unless --blank; --word overrides it.
+void SimTest::programParameterSet_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("zero");
+    QTest::addColumn<int>("exact"); // -1: any value
+    QTest::newRow("by default") << QStringList{} << 733 << false << -1;
+    QTest::newRow("5200 by default") << QStringList{"--release", "5200"} << 672 << false << -1;
+    QTest::newRow("blank") << QStringList{"--blank"} << 733 << true << 0;
+    QTest::newRow("--word overrides") << QStringList{"--word", "733=125"} << 733 << false << 125;
+}
+
+void SimTest::programParameterSet()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, address);
+    QFETCH(bool, zero);
+    QFETCH(int, exact);
+    QProcess p;
+    p.start(HXSIM_PATH, args);
+    QVERIFY(p.waitForStarted());
+    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
+    }
+    const QString device = QString::fromLocal8Bit(p.readLine()).trimmed();
+    {
+        Line line(device);
+        QVERIFY(line.isOpen());
+        QVERIFY(line.send(readFrame(1, address)));
+        const QByteArray answer = line.receive(6);
+        QCOMPARE(answer.size(), 6);
+        const int value = int16_t((uint8_t(answer[3]) << 8) | uint8_t(answer[4]));
+        QCOMPARE(value == 0, zero);
+        if (exact >= 0)
+            QCOMPARE(value, exact);
+    }
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
+}
+
+// The live values wander near their start values; other words stay.
+void SimTest::liveValuesDrift()
+{
+    Drive d(1, 3200);
+    hxsim::LoadParameterSet(d);
+    const int speed = d.word(725);
+    const int bus = d.word(864);
+    const int acceleration = d.word(619);
+    hxsim::Drift drift(d);
+    drift.start();
+    QTRY_VERIFY_WITH_TIMEOUT(d.word(725) != speed || d.word(864) != bus, 10000);
+    drift.stop();
+    QVERIFY(std::abs(d.word(725) - speed) <= 10);
+    QVERIFY(std::abs(d.word(864) - bus) <= 10);
+    QCOMPARE(int(d.word(619)), acceleration);
 }
 
 void SimTest::programRejectsBadArguments_data()
