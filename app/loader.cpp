@@ -2,6 +2,8 @@
 
 #include "link/commstate.h"
 #include "link/serialwindow.h"
+#include "monitor/monitor.h"
+#include "parfiles/parfiles.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
 #include "shell/commands.h"
@@ -19,6 +21,8 @@ int RunLoader(int argc, char** argv, const std::function<void()>& started)
 
     RegisterShellWindows();
     RegisterLinkWindows();
+    RegisterMonitorWindows();
+    RegisterParfilesWindows();
 
     Registry::instance().show(win::LANGUAGE);
     if (started)
