@@ -246,7 +246,7 @@ QList<Drive::Piece> Drive::faulted(const Fault& f, QByteArray answer, bool write
         answer[5] = asChar(byteAt(answer, 5) + 1);
         break;
     case FaultKind::WrongEcho: {
-        const int i = write ? 1 : 0;
+        const int i = f.echoByte >= 0 ? std::min(f.echoByte, 5) : (write ? 1 : 0);
         answer[i] = asChar(byteAt(answer, i) + 1);
         break;
     }
