@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/ioctl.h>
@@ -183,6 +184,15 @@ bool SerialPortControl::setPortOpen(bool open)
                 lineLost();
         },
         Qt::QueuedConnection);
+    // Input arrived, told from the loop's next turn (a wait of this class
+    // also takes input in): a port closed and freed meanwhile drops it.
+    QObject::connect(
+        raw, &QSerialPort::readyRead, raw,
+        [this, raw] {
+            if (port_.get() == raw && raw->isOpen() && inputArrived_)
+                inputArrived_();
+        },
+        Qt::QueuedConnection);
     port_ = std::move(port);
     heldPath_ = canonical;
     heldDevices().insert(canonical);
@@ -191,7 +201,7 @@ bool SerialPortControl::setPortOpen(bool open)
     return true;
 }
 
-bool SerialPortControl::readDevice(QByteArray& bytes)
+bool SerialPortControl::readDevice(QByteArray& bytes, qsizetype limit)
 {
     // Straight from the device: a wait of the port object would also send
     // what Output queued, and the input flush must leave that queued. The
@@ -201,7 +211,13 @@ bool SerialPortControl::readDevice(QByteArray& bytes)
     const int fd = static_cast<int>(port_->handle());
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        size_t want = sizeof buffer;
+        if (limit >= 0) {
+            if (bytes.size() >= limit)
+                return true;
+            want = std::min(want, static_cast<size_t>(limit - bytes.size()));
+        }
+        const ssize_t n = ::read(fd, buffer, want);
         if (n > 0) {
             bytes.append(buffer, static_cast<qsizetype>(n));
             continue;
@@ -224,6 +240,19 @@ bool SerialPortControl::Input(QByteArray& bytes)
     // What the port object took in earlier comes first.
     bytes = port_->readAll();
     if (!readDevice(bytes) && bytes.isEmpty())
+        return failClosed();
+    return true;
+}
+
+bool SerialPortControl::Read(int n, QByteArray& bytes)
+{
+    bytes.clear();
+    if (!PortOpen())
+        return failClosed();
+    if (n <= 0)
+        return true;
+    bytes = port_->read(n);
+    if (!readDevice(bytes, n) && bytes.isEmpty())
         return failClosed();
     return true;
 }

@@ -14,6 +14,7 @@
 // until the port is opened again.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSerialPort;
@@ -37,6 +38,9 @@ public:
 
     // Every byte waiting, removed from the receive buffer; does not wait.
     bool Input(QByteArray& bytes);
+    // At most n of the bytes waiting, oldest first, removed from the receive
+    // buffer; does not wait. Fewer (or none) when fewer are waiting.
+    bool Read(int n, QByteArray& bytes);
     // Queues the bytes and returns at once. They go out on the line as soon
     // as the program waits for input or returns to its event loop; until then
     // setOutBufferCount(0) drops them.
@@ -54,6 +58,12 @@ public:
     // early without input while the port stays open.
     bool waitForInput(int msecs);
 
+    // Input arrived: called from the event loop's next turn after bytes came
+    // in on the open port (never inside a call of this class). Each call
+    // finds the bytes waiting (or none, when a read took them meanwhile).
+    // Empty: no notification.
+    void setInputArrived(std::function<void()> notify) { inputArrived_ = std::move(notify); }
+
     // The device that the port number stands for.
     QString deviceName() const;
     QString errorText() const { return error_; }
@@ -68,9 +78,10 @@ private:
     // Looks at the port after an operation: a hang-up, a vanished device or
     // the end of the line's data closes it (true); a time-out is forgotten.
     bool lineLost();
-    // Appends what the open port's device holds; false when the line hung up
-    // (the port is then closed).
-    bool readDevice(QByteArray& bytes);
+    // Appends what the open port's device holds, at most until bytes holds
+    // limit bytes (-1: all); false when the line hung up (the port is then
+    // closed).
+    bool readDevice(QByteArray& bytes, qsizetype limit = -1);
     // Waits up to msecs for input on the open port; true when some is there.
     bool waitAndLook(int msecs);
     void hangUp(const QString& why);
@@ -80,6 +91,7 @@ private:
     QString heldPath_;    // canonical device path while open
     QString error_;
     QString closeReason_; // why the line closed the port itself
+    std::function<void()> inputArrived_;
 };
 
 } // namespace hx

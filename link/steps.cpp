@@ -20,11 +20,16 @@ bool OpenPortIfClosed()
         return true;
     if (port.setPortOpen(true))
         return true;
+    ShowPortOpenError(port);
+    return false;
+}
+
+void ShowPortOpenError(const SerialPortControl& port)
+{
     const QString text = LanguageIndex == 0
         ? QStringLiteral("Impossibile aprire la porta seriale COM%1.\r%2").arg(port.CommPort()).arg(port.errorText())
         : QStringLiteral("The serial port COM%1 cannot be opened.\r%2").arg(port.CommPort()).arg(port.errorText());
     MsgBox(text, MsgIcon::Critical, MsgButtons::Ok, kTitle);
-    return false;
 }
 
 void InputFlush()

@@ -5,11 +5,16 @@
 
 namespace hx {
 
+class SerialPortControl;
+
 // Opens the serial port when it is closed, on the port number it holds. When
 // the port cannot be opened (missing device, held by another program) it shows
-// a message naming the port and why, and returns false: the command is then
-// abandoned.
+// the port-open message and returns false: the command is then abandoned.
 bool OpenPortIfClosed();
+
+// The port-open message: a critical box naming the port that could not be
+// opened and why (its errorText), in the user's language.
+void ShowPortOpenError(const SerialPortControl& port);
 
 // Reads the serial port's input once and throws it away.
 void InputFlush();

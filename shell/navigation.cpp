@@ -2,6 +2,7 @@
 // windows, takes the port steps it needs and opens its own window.
 #include "link/closelists.h"
 #include "link/captions.h"
+#include "link/scopestart.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
 #include "link/steps.h"
@@ -64,9 +65,10 @@ void CmdScope()
     }
     ScopeComPort = static_cast<qint16>(MSComm1().CommPort());
     CloseList(closelist::Scope);
+    Registry::instance().show(win::OSCILLO);
     // Once the oscilloscope window is open, the drive's sample stream is
     // started and the port handed over to it.
-    Registry::instance().show(win::OSCILLO);
+    CallScopeStartHook();
 }
 
 // Ends the program as closing the main window does: the open working windows

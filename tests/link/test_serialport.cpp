@@ -1,6 +1,7 @@
 // The serial port control's failure rules, against a simulated drive's
 // pseudo-terminal.
 #include "link/serialport.h"
+#include "link/serialwindow.h"
 #include "support/simlink.h"
 
 #include <QTemporaryDir>
@@ -92,6 +93,77 @@ private slots:
             got += bytes;
         }
         QCOMPARE(got.toHex(), QByteArray("0102000c808c"));
+    }
+
+    // A read takes at most the bytes asked for, oldest first, and leaves the
+    // rest waiting; it never waits for more.
+    void readTakesAtMostNBytes()
+    {
+        hxsim::Simulator sim;
+        QVERIFY(sim.start());
+        qputenv("HXLOADER_COM1", sim.devicePath().toLocal8Bit());
+        SerialPortControl port;
+        QVERIFY(port.setPortOpen(true));
+        QVERIFY(sim.server().sendUnasked("abcdefgh"));
+        int waiting = 0;
+        QTRY_VERIFY((port.InBufferCount(waiting), waiting == 8));
+        QByteArray bytes;
+        QVERIFY(port.Read(3, bytes));
+        QCOMPARE(bytes, QByteArray("abc"));
+        QVERIFY(port.Read(0, bytes));
+        QVERIFY(bytes.isEmpty());
+        QVERIFY(port.Read(100, bytes));
+        QCOMPARE(bytes, QByteArray("defgh"));
+        QVERIFY(port.Read(100, bytes));
+        QVERIFY(bytes.isEmpty());
+        QVERIFY(port.setPortOpen(false));
+        QVERIFY(!port.Read(1, bytes));
+    }
+
+    // Input that arrives while the program idles is told from the event
+    // loop; a closed port tells nothing more.
+    void inputArrivedIsNotified()
+    {
+        hxsim::Simulator sim;
+        QVERIFY(sim.start());
+        qputenv("HXLOADER_COM1", sim.devicePath().toLocal8Bit());
+        SerialPortControl port;
+        QByteArray got;
+        int calls = 0;
+        port.setInputArrived([&] {
+            ++calls;
+            QByteArray bytes;
+            port.Input(bytes);
+            got += bytes;
+        });
+        QVERIFY(port.setPortOpen(true));
+        QVERIFY(sim.server().sendUnasked("xyz"));
+        QTRY_COMPARE(got, QByteArray("xyz"));
+        QVERIFY(calls >= 1);
+        QVERIFY(port.setPortOpen(false));
+        const int before = calls;
+        QVERIFY(sim.server().sendUnasked("more"));
+        QTest::qWait(100);
+        QCOMPARE(calls, before);
+    }
+
+    // The program's two controls share the held-device guard: the
+    // oscilloscope's channel cannot take the device while the program's port
+    // holds it, and takes it once that port is closed.
+    void bothControlsShareTheGuard()
+    {
+        hxsim::Simulator sim;
+        QVERIFY(sim.start());
+        qputenv("HXLOADER_COM1", sim.devicePath().toLocal8Bit());
+        QVERIFY(MSComm1().setPortOpen(true));
+        QVERIFY(CWSerial1().setCommPort(1));
+        QVERIFY(!CWSerial1().setPortOpen(true));
+        QVERIFY(CWSerial1().errorText().contains("already in use"));
+        QVERIFY(MSComm1().setPortOpen(false));
+        QVERIFY(CWSerial1().setPortOpen(true));
+        QVERIFY(!MSComm1().setPortOpen(true));
+        QVERIFY(CWSerial1().setPortOpen(false));
+        SerialPortWindow::release();
     }
 };
 
