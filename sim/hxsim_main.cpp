@@ -8,6 +8,7 @@
 #include "sim/paramset.h"
 #include "sim/phasing.h"
 #include "sim/pty.h"
+#include "sim/scope.h"
 #include "sim/statusbits.h"
 
 #include <cerrno>
@@ -28,6 +29,7 @@ const char kUsage[] =
     "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
     "             [--display-lang it|en|fr] [--phasing-demo]\n"
     "             [--nvimage FILE]\n"
+    "             [--scope WAVE[:PERIOD_MS[:LOW:HIGH]]] [--scope-case CASE[:MS]] [--sample-us N]\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
     "  --drive N          drive number, 0..63 (default 1)\n"
@@ -43,6 +45,15 @@ const char kUsage[] =
     "                     981 = 512, readings 505..519 at 982..997 (but the command\n"
     "                     registers); the phasing command (code 5) refills them\n"
     "  --nvimage FILE     a parameter image file into non-volatile words 0x3800 + line\n"
+    "  --scope WAVE...    the oscilloscope stream's waveform: sine, square, triangle,\n"
+    "                     ramp (a counter 0..255), constant (LOW) with a period in ms\n"
+    "                     and levels 0..255 (default sine:100:27:227), or\n"
+    "                     script:B,B,... (the bytes, repeated)\n"
+    "  --scope-case CASE  at-once (default), late[:MS], no-stream, silent,\n"
+    "                     keeps-sending[:MS], never-stops, from-start, noise[:MS]\n"
+    "  --sample-us N      one sample every N us (default 1024)\n"
+    "The stream starts when word 951 gets 0x5A5A (this simulator's start code)\n"
+    "and stops when it gets 0.\n"
     "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
     "The parameter set holds 640 = 0x0446 and 643 = 0x0004; the drive keeps its\n"
     "own bits of them (640 bits 6, 7, 10, 12; 643 bit 2) in line with its fault\n"
@@ -67,6 +78,10 @@ struct Options {
     bool phasingDemo = false;
     std::string nvimage;
     bool blank = false;
+    hxsim::ScopeStream::Waveform scope;
+    hxsim::ScopeStream::Case scopeCase = hxsim::ScopeStream::Case::AtOnce;
+    int scopeCaseMs = 0;
+    int sampleUs = hxsim::ScopeStream::kDefaultSampleUs;
 };
 
 bool parseNumber(const std::string& text, long min, long max, int* out)
@@ -166,6 +181,12 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         } else if (name == "--nvimage") {
             ok = !value.empty();
             opt->nvimage = value;
+        } else if (name == "--scope") {
+            ok = hxsim::ScopeStream::ParseWaveform(value, &opt->scope);
+        } else if (name == "--scope-case") {
+            ok = hxsim::ScopeStream::ParseCase(value, &opt->scopeCase, &opt->scopeCaseMs);
+        } else if (name == "--sample-us") {
+            ok = parseNumber(value, 1, 1000000, &opt->sampleUs);
         } else if (name == "--word" || name == "--nvword") {
             WordSetting w;
             ok = parseWord(value, name == "--word", &w);
@@ -267,6 +288,10 @@ int main(int argc, char** argv)
 
     hxsim::PtyServer server(drive);
     server.setBaud(opt.baud);
+    hxsim::ScopeStream& scope = hxsim::ScopeStream::attach(drive, server);
+    scope.setWaveform(opt.scope);
+    scope.setSampleUs(opt.sampleUs);
+    scope.setCase(opt.scopeCase, opt.scopeCaseMs);
     if (!server.start()) {
         std::fprintf(stderr, "hxsim: cannot create a pseudo-terminal: %s\n", std::strerror(errno));
         return 1;
@@ -291,6 +316,9 @@ int main(int argc, char** argv)
 
     drift.stop();
     server.stop();
+    if (scope.sent() + scope.dropped() > 0)
+        std::fprintf(stderr, "hxsim: scope bytes sent %lld, dropped %lld\n", static_cast<long long>(scope.sent()),
+                     static_cast<long long>(scope.dropped()));
     if (!opt.link.empty())
         removeLink(opt.link, device);
     return 0;

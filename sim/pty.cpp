@@ -92,6 +92,7 @@ bool PtyServer::start()
     path_ = QString::fromLocal8Bit(name);
     stop_ = false;
     lineFree_ = Clock::time_point{};
+    held_.clear();
     thread_ = std::thread([this] { run(); });
     return true;
 }
@@ -139,28 +140,35 @@ void PtyServer::closeFds()
     closeFd(wake_[1]);
 }
 
-bool PtyServer::waitUntil(Clock::time_point t)
+namespace {
+
+// Bytes of the source put on the line at one go.
+constexpr int kMaxBurst = 4096;
+// How long the serving thread sleeps at most while a source is set, so that
+// settings made from another thread take effect.
+constexpr auto kSourceLook = std::chrono::milliseconds(20);
+
+// Writes what the line's buffer takes without waiting: the count written,
+// or -1 on a failure that ends serving.
+qsizetype writeSome(int fd, const QByteArray& bytes)
 {
-    for (;;) {
-        if (stop_)
-            return false;
-        const auto now = Clock::now();
-        if (now >= t)
-            return true;
-        // Sleep to the nanosecond: a line-rate answer is a few milliseconds,
-        // and rounding each wait up to whole milliseconds would slow a paced
-        // line by a tenth.
-        const auto left = std::min<long long>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(t - now).count(), 1'000'000'000LL);
-        const timespec ts{static_cast<time_t>(left / 1'000'000'000LL), static_cast<long>(left % 1'000'000'000LL)};
-        pollfd pfd{wake_[0], POLLIN, 0};
-        const int r = ::ppoll(&pfd, 1, &ts, nullptr);
-        if (r > 0)
-            return false; // only stop() writes to the pipe
-        if (r < 0 && errno != EINTR)
-            return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        return -1;
     }
+    return done;
 }
+
+} // namespace
 
 bool PtyServer::writeAll(const QByteArray& bytes)
 {
@@ -187,25 +195,82 @@ bool PtyServer::writeAll(const QByteArray& bytes)
     return true;
 }
 
-bool PtyServer::sendAnswer(const QList<Drive::Piece>& pieces, int requestBytes, Clock::time_point firstByte)
+std::optional<PtyServer::Clock::time_point> PtyServer::schedule(std::optional<Answer>& answer,
+                                                               std::optional<Flight>& flight, Clock::time_point now)
 {
-    const int baud = baud_;
-    // On a paced line an answer cannot begin before the request has finished
-    // arriving, nor before the previous answer has left.
-    Clock::time_point lineAt = firstByte + lineTime(requestBytes, baud);
-    Clock::time_point last = Clock::now();
-    for (const Drive::Piece& piece : pieces) {
-        Clock::time_point at = last + std::chrono::milliseconds(std::max(0, piece.delayMs));
-        if (baud > 0) {
-            const Clock::time_point begin = std::max({at, lineAt, lineFree_});
-            at = begin + lineTime(static_cast<int>(piece.bytes.size()), baud);
-            lineAt = at;
-            lineFree_ = at;
-        }
-        if (!waitUntil(at) || !writeAll(piece.bytes))
-            return false;
-        last = Clock::now();
+    if (flight || !held_.isEmpty())
+        return std::nullopt;
+    std::optional<Clock::time_point> answerReady;
+    if (answer)
+        answerReady = std::max(answer->readyAt, answer->lineAt);
+    // What falls due once the drive has taken a request follows all of
+    // its answer.
+    std::optional<Clock::time_point> sourceDue;
+    if (source_)
+        sourceDue = source_->nextDue();
+    if (sourceDue && answer && *sourceDue >= answer->takenAt)
+        sourceDue.reset();
+    // The earlier goes first; an answer before bytes due at the same time.
+    const bool sourceFirst = sourceDue && (!answerReady || *sourceDue < *answerReady);
+    const std::optional<Clock::time_point> ready = sourceFirst ? sourceDue : answerReady;
+    if (!ready || *ready > now)
+        return ready;
+
+    Flight f;
+    if (sourceFirst) {
+        f.bytes = source_->takeDue(now, kMaxBurst);
+        if (f.bytes.isEmpty())
+            return now; // the source changed meanwhile: look again
+        f.sample = true;
+    } else {
+        f.bytes = answer->pieces.at(answer->next).bytes;
     }
+    f.writeAt = std::max(*ready, lineFree_) + lineTime(static_cast<int>(f.bytes.size()), baud_);
+    flight = f;
+    return f.writeAt;
+}
+
+void PtyServer::pieceSent(std::optional<Answer>& answer, Clock::time_point lineEnd)
+{
+    lineFree_ = lineEnd;
+    answer->lineAt = lineEnd;
+    if (++answer->next >= answer->pieces.size()) {
+        answer.reset();
+        return;
+    }
+    answer->readyAt = Clock::now() + std::chrono::milliseconds(std::max(0, answer->pieces.at(answer->next).delayMs));
+}
+
+bool PtyServer::land(std::optional<Answer>& answer, std::optional<Flight>& flight)
+{
+    const Flight f = *flight;
+    flight.reset();
+    const qsizetype n = writeSome(master_, f.bytes);
+    if (n < 0)
+        return false;
+    if (f.sample) {
+        // A full buffer (the client not reading) loses the bytes.
+        lineFree_ = f.writeAt;
+        source_->delivered(static_cast<int>(n), static_cast<int>(f.bytes.size() - n));
+        return true;
+    }
+    if (n < f.bytes.size()) {
+        held_ = f.bytes.mid(n);
+        heldLineEnd_ = f.writeAt;
+        return true;
+    }
+    pieceSent(answer, f.writeAt);
+    return true;
+}
+
+bool PtyServer::writeHeld(std::optional<Answer>& answer)
+{
+    const qsizetype n = writeSome(master_, held_);
+    if (n < 0)
+        return false;
+    held_.remove(0, n);
+    if (held_.isEmpty())
+        pieceSent(answer, std::max(heldLineEnd_, Clock::now()));
     return true;
 }
 
@@ -217,35 +282,88 @@ void PtyServer::run()
     FrameAssembler frames(InterByteTimeout(baud_));
     Clock::time_point firstByte{};
     Clock::time_point lastRead{};
+    std::optional<Answer> answer;
+    std::optional<Flight> flight;
+    held_.clear();
     char buf[4096];
 
     while (!stop_) {
-        frames.setInterByteTimeout(InterByteTimeout(baud_));
-        int timeoutMs = -1;
-        if (const auto deadline = frames.deadline()) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-            timeoutMs = static_cast<int>(std::max<long long>(0, left));
+        const int baud = baud_;
+        frames.setInterByteTimeout(InterByteTimeout(baud));
+
+        // One request after another: a frame is looked at once the answer
+        // to the one before has left.
+        while (!answer) {
+            const QByteArray frame = frames.takeFrame();
+            if (frame.isEmpty())
+                break;
+            const QList<Drive::Piece> pieces = drive_.handle(frame);
+            // On a paced line an answer cannot begin before the request has
+            // finished arriving, nor before the line is free.
+            const Clock::time_point requestEnd = firstByte + lineTime(static_cast<int>(frame.size()), baud);
+            // What is left had come in by the latest read: count its first
+            // byte from then.
+            firstByte = lastRead;
+            if (pieces.isEmpty())
+                continue;
+            Answer a;
+            a.pieces = pieces;
+            a.takenAt = Clock::now();
+            a.readyAt = Clock::now() + std::chrono::milliseconds(std::max(0, pieces.first().delayMs));
+            a.lineAt = requestEnd;
+            answer = a;
         }
-        pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        const int ready = ::poll(fds, 2, timeoutMs);
+
+        if (flight && Clock::now() >= flight->writeAt) {
+            if (!land(answer, flight))
+                return;
+            continue;
+        }
+        std::optional<Clock::time_point> wakeAt = flight ? std::optional(flight->writeAt)
+                                                         : schedule(answer, flight, Clock::now());
+        if (flight && Clock::now() >= flight->writeAt)
+            continue;
+        // While an answer is on its way the line's input waits unread, as
+        // the drive takes the next request only after it has answered.
+        if (!answer)
+            if (const auto deadline = frames.deadline())
+                wakeAt = wakeAt ? std::min(*wakeAt, *deadline) : *deadline;
+        const Clock::time_point now = Clock::now();
+        if (source_)
+            wakeAt = wakeAt ? std::min(*wakeAt, now + kSourceLook) : now + kSourceLook;
+
+        timespec ts{};
+        timespec* timeout = nullptr;
+        if (wakeAt) {
+            // To the nanosecond: a line-rate answer is a few milliseconds,
+            // and rounding each wait up to whole milliseconds would slow a
+            // paced line by a tenth.
+            const long long left = std::max<long long>(
+                0, std::min<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(*wakeAt - now).count(),
+                                       1'000'000'000LL));
+            ts = timespec{static_cast<time_t>(left / 1'000'000'000LL), static_cast<long>(left % 1'000'000'000LL)};
+            timeout = &ts;
+        }
+        const short events = static_cast<short>((answer ? 0 : POLLIN) | (held_.isEmpty() ? 0 : POLLOUT));
+        pollfd fds[2] = {{master_, events, 0}, {wake_[0], POLLIN, 0}};
+        const int ready = ::ppoll(fds, 2, timeout, nullptr);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        if (ready == 0) {
-            // The line stayed quiet with a frame unfinished: it is dropped.
-            dropped_ += frames.expire(Clock::now());
-            continue;
-        }
         if (fds[1].revents != 0)
             return;
+        if ((fds[0].revents & POLLOUT) && !held_.isEmpty() && !writeHeld(answer))
+            return;
+        bool read = false;
         if (fds[0].revents & POLLIN) {
             const ssize_t n = ::read(master_, buf, sizeof buf);
             if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                 continue;
             if (n <= 0)
                 return;
+            read = true;
             lastRead = Clock::now();
             if (frames.pendingBytes() == 0)
                 firstByte = lastRead;
@@ -253,16 +371,9 @@ void PtyServer::run()
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             return;
         }
-
-        // One request after another: every complete frame is answered before
-        // the next one is looked at.
-        for (QByteArray frame = frames.takeFrame(); !frame.isEmpty(); frame = frames.takeFrame()) {
-            if (!sendAnswer(drive_.handle(frame), static_cast<int>(frame.size()), firstByte))
-                return;
-            // What is left had come in by the latest read: count its first
-            // byte from then.
-            firstByte = lastRead;
-        }
+        // The line stayed quiet with a frame unfinished: it is dropped.
+        if (!read && !answer)
+            dropped_ += frames.expire(Clock::now());
     }
 }
 

@@ -8,9 +8,25 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace hxsim {
+
+// Bytes that the drive sends unasked on a clock of its own (its sample
+// stream). The front end asks it from its serving thread; the source keeps
+// its own lock against settings made from other threads.
+class LineSource {
+public:
+    using Clock = std::chrono::steady_clock;
+    virtual ~LineSource() = default;
+    // When the next byte is due; nothing while none is.
+    virtual std::optional<Clock::time_point> nextDue() = 0;
+    // The bytes due at or before now, oldest first, at most max of them.
+    virtual QByteArray takeDue(Clock::time_point now, int max) = 0;
+    // What became of bytes taken: sent, or dropped on a full line buffer.
+    virtual void delivered(int sent, int dropped) = 0;
+};
 
 class PtyServer {
 public:
@@ -39,6 +55,12 @@ public:
     // pacing.
     void setBaud(int baud);
 
+    // Bytes the drive sends unasked (nullptr: none). They share the line
+    // with the answers: what falls due while an answer is on the line
+    // follows it, and what finds the line's buffer full (the client not
+    // reading) is dropped, never holding up a request. Set it before start().
+    void setLineSource(LineSource* source) { source_ = source; }
+
     Drive& drive() { return drive_; }
 
     // Bytes of unfinished frames dropped after the line went quiet for the
@@ -48,12 +70,33 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // The answer on its way: its pieces, each sent after its pause and no
+    // faster than the line.
+    struct Answer {
+        QList<Drive::Piece> pieces;
+        int next = 0;                // the piece not yet sent
+        Clock::time_point readyAt{}; // when that piece's pause ends
+        Clock::time_point lineAt{};  // paced: when the line has carried what came before it
+        Clock::time_point takenAt{}; // when the drive took the request
+    };
+    // Bytes on the line: written once the line has carried them.
+    struct Flight {
+        QByteArray bytes;
+        Clock::time_point writeAt{};
+        bool sample = false;
+    };
+
     void run();
-    // Sends the pieces of one answer, each after its pause and no faster than
-    // the line. False when serving is to end.
-    bool sendAnswer(const QList<Drive::Piece>& pieces, int requestBytes, Clock::time_point firstByte);
-    // Sleeps until t unless stop() wakes the thread first (then false).
-    bool waitUntil(Clock::time_point t);
+    // Puts the next piece or the source's due bytes on the line when one is
+    // ready; the time it will be ready otherwise.
+    std::optional<Clock::time_point> schedule(std::optional<Answer>& answer, std::optional<Flight>& flight,
+                                              Clock::time_point now);
+    // Writes bytes that have crossed the line. False when serving is to end.
+    bool land(std::optional<Answer>& answer, std::optional<Flight>& flight);
+    // Writes what the full buffer held back of an answer's piece. False
+    // when serving is to end.
+    bool writeHeld(std::optional<Answer>& answer);
+    void pieceSent(std::optional<Answer>& answer, Clock::time_point lineEnd);
     bool writeAll(const QByteArray& bytes);
     void closeFds();
 
@@ -66,7 +109,10 @@ private:
     std::atomic<int> baud_{0};
     std::atomic<qint64> dropped_{0};
     int wake_[2] = {-1, -1};
-    Clock::time_point lineFree_{}; // when the last answer byte has left, paced line only
+    Clock::time_point lineFree_{}; // when the last byte has left, paced line only
+    LineSource* source_ = nullptr;
+    QByteArray held_;             // the rest of a piece that the full buffer held back
+    Clock::time_point heldLineEnd_{};
 };
 
 // A drive and its pseudo-terminal together, as tests use them.
