@@ -1,0 +1,76 @@
+#pragma once
+// A turning knob over QDial with its scale painted round it. It holds either
+// value pairs (a name on the scale and a value, numbered from 1, with a
+// readable and settable pair index) or a range of doubles turned in steps.
+//
+// knobChanged(double) is raised on every real change of the value: for the
+// user's turns (mouse, wheel, keys) and for setValue() or setPairIndex()
+// alike, as the knobs of the drive tool always did. A value set from code
+// is kept exactly, even between the steps of the dial. engaged() comes at
+// every mouse press on the knob and when it takes the keyboard focus.
+//
+// Painted widgets have no caption of their own: give every knob an
+// accessible name. The value it shows (the pair's name, or the number) is
+// its accessible description.
+#include <QDial>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace hx {
+
+class Knob : public QDial {
+    Q_OBJECT
+public:
+    using Pair = QPair<QString, double>;
+
+    explicit Knob(QWidget* parent = nullptr);
+
+    // Value pairs; the knob stands on the first.
+    void setPairs(const QList<Pair>& pairs);
+    int pairCount() const { return static_cast<int>(pairs_.size()); }
+    // The pair it stands on, 1 to pairCount(); 0 for a range knob.
+    int pairIndex() const;
+    void setPairIndex(int index);
+
+    // A range of doubles and the step of one turn of the dial; labels are
+    // the numbers drawn at the ends and the middle of the scale.
+    void setRange(double min, double max, double step);
+    double rangeMin() const { return min_; }
+    double rangeMax() const { return max_; }
+
+    double value() const { return value_; }
+    // Held within the range (a pair knob goes to the pair nearest the value).
+    void setValue(double value);
+    // What the knob shows: the pair's name or the number.
+    QString valueText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void knobChanged(double value);
+    void engaged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    // The dial moved (the user, or code through its position).
+    void positionChanged(int position);
+    void setPosition(int position);
+    void describe();
+    QString numberText(double v) const;
+    double angleOf(int position) const;
+
+    QList<Pair> pairs_;
+    double min_ = 0;
+    double max_ = 100;
+    double step_ = 1;
+    double value_ = 0;
+    bool settingPosition_ = false;
+};
+
+} // namespace hx
