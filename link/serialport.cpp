@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -108,17 +109,32 @@ bool SerialPortControl::lineLost()
         port_->clearError();
         return !port_->isOpen();
     case QSerialPort::ResourceError:
-        hangUp(QStringLiteral("was removed or hung up"));
-        return true;
     case QSerialPort::ReadError:
-        // A read that found the end of the line's data: the other end has
-        // gone, and the device would report it again at every look.
-        hangUp(QStringLiteral("hung up"));
+        // A read of the port object that found nothing ("try again"),
+        // because a read of this class took the bytes first, is no loss of
+        // the line; the port object listens again at its next read.
+        if (!deviceHungUp()) {
+            port_->clearError();
+            return false;
+        }
+        // The device was removed, or a read found the end of the line's
+        // data: the other end has gone, and the device would report it
+        // again at every look.
+        hangUp(port_->error() == QSerialPort::ResourceError ? QStringLiteral("was removed or hung up")
+                                                              : QStringLiteral("hung up"));
         return true;
     default:
         hangUp(QStringLiteral("failed: %1").arg(port_->errorString()));
         return true;
     }
+}
+
+bool SerialPortControl::deviceHungUp() const
+{
+    pollfd pfd{static_cast<int>(port_->handle()), POLLIN, 0};
+    if (::poll(&pfd, 1, 0) < 0)
+        return false;
+    return (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool SerialPortControl::waitAndLook(int msecs)

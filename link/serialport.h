@@ -78,6 +78,8 @@ private:
     // Looks at the port after an operation: a hang-up, a vanished device or
     // the end of the line's data closes it (true); a time-out is forgotten.
     bool lineLost();
+    // The open port's device reports that the line hung up.
+    bool deviceHungUp() const;
     // Appends what the open port's device holds, at most until bytes holds
     // limit bytes (-1: all); false when the line hung up (the port is then
     // closed).

@@ -3,7 +3,10 @@
 
 #include "monitor/frontwindow.h"
 #include "monitor/phasingwindow.h"
+#include "monitor/scopestream.h"
+#include "monitor/scopewindow.h"
 #include "monitor/statuswindow.h"
+#include "link/scopestart.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
 
@@ -15,6 +18,8 @@ void RegisterMonitorWindows()
     reg.registerWindow(win::STATUS, [] { return new StatusWindow; });
     reg.registerWindow(win::FRONT, [] { return new FrontWindow; });
     reg.registerWindow(win::ORVELLE, [] { return new PhasingWindow; });
+    reg.registerWindow(win::OSCILLO, [] { return new ScopeWindow; });
+    SetScopeStartHook(StartScopeStream);
 }
 
 } // namespace hx

@@ -205,9 +205,10 @@ std::optional<PtyServer::Clock::time_point> PtyServer::schedule(std::optional<An
         answerReady = std::max(answer->readyAt, answer->lineAt);
     // What falls due once the drive has taken a request follows all of
     // its answer.
+    LineSource* const source = source_;
     std::optional<Clock::time_point> sourceDue;
-    if (source_)
-        sourceDue = source_->nextDue();
+    if (source)
+        sourceDue = source->nextDue();
     if (sourceDue && answer && *sourceDue >= answer->takenAt)
         sourceDue.reset();
     // The earlier goes first; an answer before bytes due at the same time.
@@ -218,7 +219,7 @@ std::optional<PtyServer::Clock::time_point> PtyServer::schedule(std::optional<An
 
     Flight f;
     if (sourceFirst) {
-        f.bytes = source_->takeDue(now, kMaxBurst);
+        f.bytes = source->takeDue(now, kMaxBurst);
         if (f.bytes.isEmpty())
             return now; // the source changed meanwhile: look again
         f.sample = true;
@@ -251,7 +252,8 @@ bool PtyServer::land(std::optional<Answer>& answer, std::optional<Flight>& fligh
     if (f.sample) {
         // A full buffer (the client not reading) loses the bytes.
         lineFree_ = f.writeAt;
-        source_->delivered(static_cast<int>(n), static_cast<int>(f.bytes.size() - n));
+        if (LineSource* const source = source_)
+            source->delivered(static_cast<int>(n), static_cast<int>(f.bytes.size() - n));
         return true;
     }
     if (n < f.bytes.size()) {

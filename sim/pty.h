@@ -58,7 +58,7 @@ public:
     // Bytes the drive sends unasked (nullptr: none). They share the line
     // with the answers: what falls due while an answer is on the line
     // follows it, and what finds the line's buffer full (the client not
-    // reading) is dropped, never holding up a request. Set it before start().
+    // reading) is dropped, never holding up a request.
     void setLineSource(LineSource* source) { source_ = source; }
 
     Drive& drive() { return drive_; }
@@ -110,7 +110,7 @@ private:
     std::atomic<qint64> dropped_{0};
     int wake_[2] = {-1, -1};
     Clock::time_point lineFree_{}; // when the last byte has left, paced line only
-    LineSource* source_ = nullptr;
+    std::atomic<LineSource*> source_{nullptr};
     QByteArray held_;             // the rest of a piece that the full buffer held back
     Clock::time_point heldLineEnd_{};
 };

@@ -222,8 +222,10 @@ int ScopeStream::lineWrite(Drive& drive, int address, int value)
         if (case_ != Case::NoStream && case_ != Case::Silent)
             start(now);
     } else if (value == 0 && streaming_) {
-        if (case_ == Case::KeepsSending)
-            stopAt_ = now + std::chrono::milliseconds(caseMs_);
+        if (case_ == Case::KeepsSending) {
+            if (!stopAt_) // a second stop does not put the end off
+                stopAt_ = now + std::chrono::milliseconds(caseMs_);
+        }
         else if (case_ != Case::NeverStops)
             streaming_ = false;
     }
@@ -252,6 +254,8 @@ std::optional<ScopeStream::Clock::time_point> ScopeStream::nextDue()
 
 QByteArray ScopeStream::takeDue(Clock::time_point now, int max)
 {
+    // Before the stream's lock: a request takes the drive's lock first.
+    const bool silent = drive_.silent();
     QMutexLocker lock(&mutex_);
     QByteArray out;
     if (streaming_ && nextSample_ + kMostBehind < now) {
@@ -273,6 +277,10 @@ QByteArray ScopeStream::takeDue(Clock::time_point now, int max)
             break;
         out.append(static_cast<char>(SampleValue(waveform_, k_++, sampleUs_)));
         nextSample_ += period();
+    }
+    if (silent) {
+        dropped_ += out.size();
+        out.clear();
     }
     return out;
 }

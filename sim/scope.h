@@ -22,8 +22,9 @@
 //   from start      streams from the moment the case is set, then as at once
 //   noise D         besides, a stray byte about every D ms, whatever 951 says
 //
-// Bytes that find the line's buffer full are dropped: sent() and dropped()
-// count them all.
+// Bytes that find the line's buffer full are dropped, and so are those a
+// silent drive (a pulled cable) would send: sent() and dropped() count them
+// all.
 #include "sim/drive.h"
 #include "sim/pty.h"
 

@@ -2,7 +2,10 @@
 // pseudo-terminal.
 #include "link/serialport.h"
 #include "link/serialwindow.h"
+#include "sim/scope.h"
 #include "support/simlink.h"
+
+#include <QTimer>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -145,6 +148,40 @@ private slots:
         QVERIFY(sim.server().sendUnasked("more"));
         QTest::qWait(100);
         QCOMPARE(calls, before);
+    }
+
+    // Reads of this class and the port object's own listening take turns
+    // on a busy line: a look that finds the bytes gone is no hang-up, and
+    // every byte arrives once, in order.
+    void busyLineStaysOpen()
+    {
+        hxsim::Simulator sim;
+        auto& stream = hxsim::ScopeStream::attach(sim.drive(), sim.server());
+        hxsim::ScopeStream::Waveform ramp;
+        ramp.wave = hxsim::ScopeStream::Wave::Ramp;
+        stream.setWaveform(ramp);
+        stream.setSampleUs(200);
+        QVERIFY(sim.start());
+        qputenv("HXLOADER_COM1", sim.devicePath().toLocal8Bit());
+        SerialPortControl port;
+        QByteArray got;
+        const auto take = [&] {
+            QByteArray bytes;
+            port.Input(bytes);
+            got += bytes;
+        };
+        port.setInputArrived(take);
+        QVERIFY(port.setPortOpen(true));
+        stream.setCase(hxsim::ScopeStream::Case::FromStart);
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, take);
+        reader.start(1);
+        QTest::qWait(1500);
+        reader.stop();
+        QVERIFY2(port.PortOpen(), qPrintable(port.errorText()));
+        QVERIFY(got.size() > 1000);
+        for (int i = 1; i < got.size(); ++i)
+            QVERIFY(static_cast<uint8_t>(got[i]) == static_cast<uint8_t>(static_cast<uint8_t>(got[i - 1]) + 1));
     }
 
     // The program's two controls share the held-device guard: the

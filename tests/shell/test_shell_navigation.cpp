@@ -1,12 +1,16 @@
 // The main menu's navigation: close lists, port steps, release gates, the
 // oscilloscope command, Exit and closing the main window. The working windows
-// are stand-ins that record their handlers; the port is the real serial port
+// are stand-ins that record their handlers, but for the oscilloscope, which
+// is the real one on a streaming drive; the port is the real serial port
 // class on a simulated drive.
 #include "link/drivecmds.h"
+#include "link/scopestart.h"
 #include "link/releases.h"
 #include "link/serialwindow.h"
 #include "link/steps.h"
 #include "link/state.h"
+#include "monitor/scopestream.h"
+#include "monitor/scopewindow.h"
 #include "platform/menus.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
@@ -16,6 +20,7 @@
 #include "shell/help.h"
 #include "shell/shellfixture.h"
 #include "shell/windowlists.h"
+#include "sim/scope.h"
 #include "support/simlink.h"
 
 #include <QAction>
@@ -114,6 +119,7 @@ private slots:
     void initTestCase()
     {
         link_ = std::make_unique<hxtest::SimLink>(1, 3200);
+        hxsim::ScopeStream::attach(link_->drive(), link_->sim.server());
         QVERIFY(link_->start(kSimPort));
     }
     void cleanupTestCase() { link_.reset(); }
@@ -513,7 +519,14 @@ private slots:
         DriveRelease = release;
         LanguageIndex = language;
         MsgSeam seam;
-        openAll();
+        // The real oscilloscope, its stream started by the command.
+        Registry::instance().registerWindow(OSCILLO, [] { return new ScopeWindow; });
+        SetScopeStartHook(StartScopeStream);
+        QStringList others = kWorkingWindows;
+        others.removeAll(OSCILLO);
+        openAll(others);
+        QVERIFY(MSComm1().setPortOpen(true));
+        link_->drive().clearRequests();
         trigger("Scope", 5);
         if (!title.isEmpty()) {
             QCOMPARE(seam.boxes.size(), 1);
@@ -522,13 +535,25 @@ private slots:
             QCOMPARE(seam.boxes[0].icon, MsgIcon::Critical);
             QVERIFY(g_events.isEmpty()); // nothing closed
             QCOMPARE(ScopeComPort, 0);
-            QCOMPARE(Registry::instance().openIds().size(), kWorkingWindows.size());
+            QCOMPARE(Registry::instance().openIds(), others);
             return;
         }
         QVERIFY(seam.boxes.isEmpty());
         QCOMPARE(ScopeComPort, kSimPort);
         QVERIFY(Registry::instance().isOpen(OSCILLO));
         QVERIFY(!Registry::instance().isOpen(SERIAL_STATE));
+        // Shown, then started: the start code went to word 951 and the port
+        // is the oscilloscope's channel's.
+        const QList<hxsim::Request> requests = link_->drive().requests();
+        QVERIFY(!requests.isEmpty());
+        QCOMPARE(requests.first().address, 951);
+        QCOMPARE(requests.first().value, 0x5A5A);
+        QVERIFY(!MSComm1().PortOpen());
+        QVERIFY(CWSerial1().PortOpen());
+        QCOMPARE(CWSerial1().CommPort(), kSimPort);
+        Registry::instance().unload(OSCILLO);
+        QVERIFY(MSComm1().PortOpen());
+        QVERIFY(!CWSerial1().PortOpen());
     }
 
     // Exit and the main window's close box end the program the same way: the

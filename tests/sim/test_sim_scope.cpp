@@ -347,6 +347,21 @@ private slots:
         }
     }
 
+    // A silent drive (a pulled cable) sends no sample either; woken, it
+    // goes on streaming.
+    void silentDriveSendsNothing()
+    {
+        startSim();
+        QVERIFY(line_->send(kStart));
+        QVERIFY(line_->collectFor(100).size() > 20);
+        sim_->drive().setSilent(true);
+        line_->collectFor(20);
+        QCOMPARE(line_->collectFor(200), QByteArray());
+        QVERIFY(stream_->dropped() > 100);
+        sim_->drive().setSilent(false);
+        QVERIFY(line_->collectFor(100).size() > 20);
+    }
+
     // A drive that streams from the start needs no start code; noise comes
     // whatever the word says.
     void unaskedBytes_data()

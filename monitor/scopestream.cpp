@@ -1,0 +1,145 @@
+#include "monitor/scopestream.h"
+
+#include "link/protocol.h"
+#include "link/serialwindow.h"
+#include "link/state.h"
+#include "link/steps.h"
+#include "monitor/scopewindow.h"
+#include "platform/messagebox.h"
+#include "platform/registry.h"
+#include "platform/windowids.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace hx {
+
+namespace {
+
+// The drive number every drive answers to: the stop reaches the drive
+// whatever number the link was set to.
+constexpr int kEveryDrive = 63;
+// How long the start drains the line and waits for the first samples.
+constexpr qint64 kStartMs = 500;
+// How long the stop goes on while the drive keeps sending.
+constexpr qint64 kStopMs = 2000;
+// How long the stop looks for samples after each request: ten samples'
+// time. A look at once would find the line empty between two samples of a
+// drive that is still sending.
+constexpr int kStopLookMs = 10;
+
+const QString kTitle = QStringLiteral("HX4400 Loader");
+
+void ShowNoSamples()
+{
+    MsgBox(LanguageIndex == 0
+               ? QStringLiteral("Il drive non ha inviato campioni: l'oscilloscopio non può partire.")
+               : QStringLiteral("The drive sent no samples: the oscilloscope cannot start."),
+           MsgIcon::Critical, MsgButtons::Ok, kTitle);
+}
+
+void ShowStillSending()
+{
+    MsgBox(LanguageIndex == 0
+               ? QStringLiteral("Il drive continua a inviare campioni.\rSpegnere e riaccendere il drive.")
+               : QStringLiteral("The drive keeps sending samples.\rSwitch the drive off and on again."),
+           MsgIcon::Critical, MsgButtons::Ok, kTitle);
+}
+
+} // namespace
+
+void StartScopeStream()
+{
+    auto* window = qobject_cast<ScopeWindow*>(Registry::instance().find(win::OSCILLO));
+    if (!window)
+        return;
+    Form::HandlerGuard guard(window);
+    SerialPortControl& port = MSComm1();
+
+    if (port.PortOpen()) {
+        QByteArray s;
+        QElapsedTimer t;
+        t.start();
+        // Drain the line; a drive that is streaming already never leaves it
+        // empty, so the drain gives up after the start's time.
+        do {
+            port.Input(s);
+        } while (!s.isEmpty() && t.elapsed() < kStartMs);
+
+        t.restart();
+        do {
+            QString value = ScopeStartCodeText;
+            SendReceive(DriveNumber, addr::ScopeStream, true, true, value, LastCommError);
+            port.Input(s);
+        } while (s.isEmpty() && t.elapsed() < kStartMs);
+
+        if (s.isEmpty()) {
+            Registry::instance().unload(win::OSCILLO);
+            ShowNoSamples();
+            return;
+        }
+        port.setPortOpen(false);
+    }
+
+    SerialPortControl& channel = CWSerial1();
+    if (!channel.PortOpen() && !channel.setPortOpen(true)) {
+        Registry::instance().unload(win::OSCILLO);
+        if (!window->portMessageShown)
+            ShowPortOpenError(channel);
+        return;
+    }
+    channel.setInBufferCount(0);
+    QByteArray stale;
+    channel.Input(stale);
+    window->engine().discard();
+    QPointer<ScopeWindow> target(window);
+    channel.setInputArrived([target] {
+        if (target && !target->isUnloaded())
+            target->CWSerial1_Data();
+    });
+    window->Timer1->start();
+}
+
+void ScopeHandBack(ScopeWindow& window)
+{
+    Form::HandlerGuard guard(&window);
+    window.ScopeClosing = true;
+    window.engine().setClosing(true);
+    window.CWButton1->setChecked(true); // held: its handling stops the timer
+    window.CWSlide1->setValue(int(scope::Mode::NoTrigg));
+    window.CWSlide1->update();
+    if (window.Timer1->isActive())
+        window.Timer1->stop();
+
+    SerialPortControl& channel = CWSerial1();
+    channel.setInputArrived({});
+    channel.setPortOpen(false);
+
+    SerialPortControl& port = MSComm1();
+    if (!port.PortOpen() && !port.setPortOpen(true)) {
+        window.portMessageShown = true;
+        ShowPortOpenError(port);
+    }
+
+    // Stop the stream: again and again while the drive still sends.
+    QElapsedTimer t;
+    t.start();
+    QByteArray s;
+    bool stillSending = false;
+    do {
+        QString zero = QStringLiteral("0");
+        SendReceive(kEveryDrive, addr::ScopeStream, true, true, zero, LastCommError);
+        port.waitForInput(kStopLookMs);
+        port.Input(s);
+        stillSending = !s.isEmpty() && t.elapsed() >= kStopMs;
+    } while (!s.isEmpty() && !stillSending);
+    if (stillSending)
+        ShowStillSending();
+
+    ComPortNumber = port.CommPort();
+}
+
+} // namespace hx

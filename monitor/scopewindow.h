@@ -1,0 +1,98 @@
+#pragma once
+// HX_LOADER_OSCILLO, the oscilloscope: the drive's analog monitor output,
+// sampled by the drive itself and streamed on the serial line to the
+// window's own channel CWSerial1 while the program's port is closed
+// (scopestream.h starts the stream and hands the port over and back).
+//
+// Its graph CWGraph1 shows the samples in one of three modes (Roll, NoTrigg,
+// Norm); the acquisition engine (scopeengine.h) decides what each tick of
+// its 5 ms timer draws. Knobs set the time base (Xscale), the vertical scale
+// (Yscale), the vertical position (CWKnob1) and the trigger level (CWKnob2),
+// which the level cursor 3 follows; the measure button shows cursors 1 and 2
+// and a grid of their readings.
+#include "monitor/scopeengine.h"
+#include "platform/form.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTableWidget;
+class QTimer;
+
+namespace hx {
+
+class Chart;
+class Knob;
+
+class ScopeWindow : public Form {
+    Q_OBJECT
+public:
+    ScopeWindow();
+    ~ScopeWindow() override;
+
+    void onLoad() override;
+    // The hand-back (scopestream.h): the channel closed, the program's port
+    // open again and the stream stopped.
+    void onUnload() override;
+
+    void SetScopeCaption();
+
+    // Handlers, as the controls raise them.
+    void Xscale_Change();
+    void Yscale_Change();
+    void CWKnob1_Change();
+    void CWKnob2_Change();
+    void CWSlide1_Change();
+    void CWButton1_Change(bool on);
+    void CWButton2_Change(bool on);
+    void CWButton3_Change(bool on);
+    void CWButton4_Change(bool on);
+    void CWKnob2_Mouse();
+    void CWGraph1_Mouse();
+    void CWGraph1_CursorChange();
+    // One acquisition tick: takes what the channel holds and steps the
+    // engine once.
+    void Timer1_Timer();
+    // The channel's data event: what arrived goes to the engine.
+    void CWSerial1_Data();
+
+    scope::Mode mode() const;
+
+    Chart* CWGraph1 = nullptr;
+    Knob* Xscale = nullptr;
+    Knob* Yscale = nullptr;
+    Knob* CWKnob1 = nullptr;
+    Knob* CWKnob2 = nullptr;
+    QSlider* CWSlide1 = nullptr;
+    QPushButton* CWButton1 = nullptr;
+    QPushButton* CWButton2 = nullptr;
+    QPushButton* CWButton3 = nullptr;
+    QPushButton* CWButton4 = nullptr;
+    QLineEdit* xvalore = nullptr;
+    QLineEdit* yvalore = nullptr;
+    QLineEdit* allposition = nullptr;
+    QTableWidget* MSFlexGrid1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // Set first by the close: a fill or search in progress draws nothing.
+    bool ScopeClosing = false;
+    // The hand-back showed the port-open message (a failed start shows it
+    // only once).
+    bool portMessageShown = false;
+
+    ScopeEngine& engine() { return engine_; }
+    // The engine's clock; tests put their own.
+    void setClock(ScopeEngine::Clock clock);
+
+private:
+    void setXAxis(double samples);
+    void setVerticalAxes();
+    void setGridText(int row, int column, const QString& text);
+
+    ScopeEngine engine_;
+    ScopeEngine::Clock clock_;
+    bool ticking_ = false;
+};
+
+} // namespace hx

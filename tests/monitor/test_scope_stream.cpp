@@ -1,0 +1,295 @@
+// The oscilloscope's sample stream against the simulated drive on a real
+// pseudo-terminal: the start through word 951 and the hand-over of the port
+// to the oscilloscope's channel, the hand-back and the stop at every way the
+// window closes, and the drives that stream late, never, for ever or not at
+// all.
+#include "link/protocol.h"
+#include "monitor/scopestream.h"
+#include "scopefixture.h"
+#include "shell/commands.h"
+#include "shell/mainwindow.h"
+#include "widgets/chart.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace hx;
+using namespace scopetest;
+using Case = hxsim::ScopeStream::Case;
+
+namespace {
+
+const QString kNoSamples = QStringLiteral("The drive sent no samples: the oscilloscope cannot start.");
+const QString kStillSending = QStringLiteral("The drive keeps sending samples.\rSwitch the drive off and on again.");
+
+// A normal request after the hand-back.
+QString ReadRelease()
+{
+    QString value;
+    QString result;
+    SendReceive(1, 512, false, true, value, result);
+    return result + " " + value;
+}
+
+} // namespace
+
+class TestScopeStream : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { montest::Clean(); }
+
+    // How the start goes with each kind of drive. A write whose echo is
+    // followed at once by samples ends as "Echo error" and is tried again,
+    // so a started stream may take more than one start request.
+    void start_data()
+    {
+        QTest::addColumn<int>("kase");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("at once") << int(Case::AtOnce) << 0 << true;
+        QTest::newRow("late by 300 ms") << int(Case::Late) << 300 << true;
+        QTest::newRow("late by 800 ms") << int(Case::Late) << 800 << false;
+        QTest::newRow("answers, never streams") << int(Case::NoStream) << 0 << false;
+        QTest::newRow("streaming from the start") << int(Case::FromStart) << 0 << true;
+    }
+    void start()
+    {
+        QFETCH(int, kase);
+        QFETCH(int, ms);
+        QFETCH(bool, started);
+        ScopeFixture fx(Case(kase), ms);
+        QVERIFY(fx.ok);
+        QVERIFY(fx.link.open());
+        QElapsedTimer t;
+        t.start();
+        CmdScope();
+        const qint64 took = t.elapsed();
+        ScopeWindow* w = Scope();
+        const int starts = fx.starts();
+        QVERIFY(starts >= 1);
+        if (started) {
+            QVERIFY(w);
+            QCOMPARE(fx.streamWrites().size(), starts); // nothing but start requests
+            QVERIFY(!MSComm1().PortOpen());
+            QVERIFY(CWSerial1().PortOpen());
+            QCOMPARE(ScopeComPort, 1);
+            QCOMPARE(CWSerial1().CommPort(), 1);
+            QVERIFY(w->Timer1->isActive());
+            QCOMPARE(w->Timer1->interval(), 5);
+            QVERIFY(fx.seam.boxes.isEmpty());
+            // The samples reach the graph: a screen of "2 S".
+            QTRY_VERIFY_WITH_TIMEOUT(w->CWGraph1->trace().count() >= 1954, 10000);
+            return;
+        }
+        // Requests until the first time test at 0.5 s or later, then the
+        // window closes with one stop and the port stays open.
+        QVERIFY2(took >= 500, qPrintable(QString::number(took)));
+        QVERIFY(starts >= 2);
+        QVERIFY(!w);
+        QVERIFY(MSComm1().PortOpen());
+        QVERIFY(!CWSerial1().PortOpen());
+        QCOMPARE(fx.streamWrites().mid(0, starts), QList<StreamWrite>(starts, StreamWrite{1, kStartValue}));
+        QCOMPARE(fx.streamWrites().mid(starts), QList<StreamWrite>{StreamWrite({kEveryDrive, 0})});
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QCOMPARE(fx.seam.boxes[0].text, kNoSamples);
+        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(fx.seam.boxes[0].title, QString("HX4400 Loader"));
+        QCOMPARE(ReadRelease(), QString("No error 3200"));
+    }
+
+    // A drive that answers nothing on the stream word: its one request
+    // (six tries) outlasts 0.5 s; the stop is one request too.
+    void silentDrive()
+    {
+        ScopeFixture fx(Case::Silent);
+        QVERIFY(fx.link.open());
+        CmdScope();
+        QVERIFY(!Scope());
+        QCOMPARE(fx.streamWrites(), QList<StreamWrite>(6, StreamWrite{1, kStartValue})
+                                        + QList<StreamWrite>(6, StreamWrite{kEveryDrive, 0}));
+        QVERIFY(MSComm1().PortOpen());
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QCOMPARE(fx.seam.boxes[0].text, kNoSamples);
+    }
+
+    // With the program's port already closed no request goes out; the
+    // channel opens and the timer runs.
+    void portAlreadyClosed()
+    {
+        ScopeFixture fx;
+        QVERIFY(!MSComm1().PortOpen());
+        CmdScope();
+        ScopeWindow* w = Scope();
+        QVERIFY(w);
+        QVERIFY(fx.streamWrites().isEmpty());
+        QVERIFY(CWSerial1().PortOpen());
+        QVERIFY(!MSComm1().PortOpen());
+        QVERIFY(w->Timer1->isActive());
+        // A second start with the channel open keeps it open, without a
+        // request or a box.
+        StartScopeStream();
+        QVERIFY(CWSerial1().PortOpen());
+        QVERIFY(fx.streamWrites().isEmpty());
+        QVERIFY(fx.seam.boxes.isEmpty());
+    }
+
+    // The hand-back: the channel closed, the port open, the stop to drive
+    // 63 until nothing comes, ComPortNumber set, and a normal request works.
+    void handBack_data()
+    {
+        QTest::addColumn<int>("kase");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("driveNumber");
+        QTest::newRow("stops at once") << int(Case::AtOnce) << 0 << 1;
+        QTest::newRow("stops at once, drive 1 as drive 5 is set") << int(Case::AtOnce) << 0 << 5;
+        QTest::newRow("keeps sending 300 ms") << int(Case::KeepsSending) << 300 << 1;
+    }
+    void handBack()
+    {
+        QFETCH(int, kase);
+        QFETCH(int, ms);
+        QFETCH(int, driveNumber);
+        ScopeFixture fx(Case(kase), ms);
+        QVERIFY(fx.link.open());
+        CmdScope();
+        ScopeWindow* w = Scope();
+        QVERIFY(w);
+        QTRY_VERIFY(w->CWGraph1->trace().count() > 0 || fx.stream.sent() > 200);
+        DriveNumber = driveNumber; // the stop goes to 63 whatever the number is
+        fx.drive().clearRequests();
+        QElapsedTimer t;
+        t.start();
+        Registry::instance().unload(win::OSCILLO);
+        QVERIFY(t.elapsed() < 2000);
+        const int stops = fx.stops();
+        QCOMPARE(fx.streamWrites(), QList<StreamWrite>(stops, StreamWrite{kEveryDrive, 0}));
+        if (Case(kase) == Case::KeepsSending)
+            QVERIFY2(stops >= 2, qPrintable(QString::number(stops)));
+        else
+            QVERIFY(stops >= 1);
+        QTRY_VERIFY(!fx.stream.streaming());
+        QVERIFY(!CWSerial1().PortOpen());
+        QVERIFY(MSComm1().PortOpen());
+        QCOMPARE(ComPortNumber, 1);
+        QVERIFY(fx.seam.boxes.isEmpty());
+        QCOMPARE(ReadRelease(), QString("No error 3200"));
+    }
+
+    // A dead line: the stop times out once and is not repeated.
+    void deadLine()
+    {
+        ScopeFixture fx;
+        QVERIFY(fx.link.open());
+        CmdScope();
+        QVERIFY(Scope());
+        QTRY_VERIFY(fx.stream.sent() > 50);
+        fx.drive().setSilent(true);
+        QTest::qWait(50);
+        fx.drive().clearRequests();
+        Registry::instance().unload(win::OSCILLO);
+        QCOMPARE(fx.streamWrites(), QList<StreamWrite>(6, StreamWrite{kEveryDrive, 0})); // one request, six tries
+        QVERIFY(MSComm1().PortOpen());
+        QVERIFY(fx.seam.boxes.isEmpty());
+    }
+
+    // A drive that never stops: the stop gives up after 2 s and says so.
+    void neverStops()
+    {
+        ScopeFixture fx(Case::NeverStops);
+        QVERIFY(fx.link.open());
+        CmdScope();
+        QVERIFY(Scope());
+        QTRY_VERIFY(fx.stream.sent() > 50);
+        QElapsedTimer t;
+        t.start();
+        Registry::instance().unload(win::OSCILLO);
+        QVERIFY2(t.elapsed() >= 2000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(fx.stops() >= 2);
+        QVERIFY(MSComm1().PortOpen());
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QCOMPARE(fx.seam.boxes[0].text, kStillSending);
+        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(ComPortNumber, 1);
+    }
+
+    // A port that is missing: one message naming it, and the program goes on.
+    void missingDevice()
+    {
+        ScopeFixture fx;
+        QTemporaryDir dir;
+        const QByteArray before = qgetenv("HXLOADER_COM1");
+        qputenv("HXLOADER_COM1", (dir.path() + "/gone").toLocal8Bit());
+        CmdScope();
+        qputenv("HXLOADER_COM1", before);
+        QVERIFY(!Scope());
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QVERIFY2(fx.seam.boxes[0].text.startsWith("The serial port COM1 cannot be opened."),
+                 qPrintable(fx.seam.boxes[0].text));
+        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
+        QVERIFY(!CWSerial1().PortOpen());
+        QVERIFY(MainWindow::instance());
+    }
+
+    // The cable pulled while streaming: the channel closes, and the close
+    // reports that the port cannot be opened again.
+    void cablePulled()
+    {
+        ScopeFixture fx;
+        QVERIFY(fx.link.open());
+        CmdScope();
+        ScopeWindow* w = Scope();
+        QVERIFY(w);
+        QTRY_VERIFY(fx.stream.sent() > 50);
+        fx.link.sim.server().closePty();
+        QTRY_VERIFY(!CWSerial1().PortOpen());
+        QVERIFY(Scope()); // the window stays until it is closed
+        Registry::instance().unload(win::OSCILLO);
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QVERIFY2(fx.seam.boxes[0].text.startsWith("The serial port COM1 cannot be opened."),
+                 qPrintable(fx.seam.boxes[0].text));
+        QVERIFY(!MSComm1().PortOpen());
+    }
+
+    // Every way of closing the window stops the stream.
+    void everyCloseStopsTheStream_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("COM Setting's close list") << "close list";
+        QTest::newRow("Exit") << "exit";
+        QTest::newRow("the main window closed") << "main window";
+    }
+    void everyCloseStopsTheStream()
+    {
+        QFETCH(QString, how);
+        ScopeFixture fx;
+        QVERIFY(fx.link.open());
+        CmdScope();
+        ScopeWindow* w = Scope();
+        QVERIFY(w);
+        QTRY_VERIFY(fx.stream.sent() > 50);
+        int ended = 0;
+        SetEndProgramHook([&ended] { ++ended; });
+        fx.drive().clearRequests();
+        if (how == "close box")
+            w->close();
+        else if (how == "close list")
+            CmdCom();
+        else if (how == "exit")
+            CmdExit();
+        else
+            MainWindow::instance()->close();
+        SetEndProgramHook(nullptr);
+        QVERIFY(!Scope());
+        QVERIFY(!fx.stream.streaming());
+        QVERIFY(fx.stops() >= 1);
+        QCOMPARE(fx.streamWrites().last(), StreamWrite({kEveryDrive, 0}));
+        QVERIFY(MSComm1().PortOpen());
+        QCOMPARE(ended, how == "exit" || how == "main window" ? 1 : 0);
+    }
+};
+
+QTEST_MAIN(TestScopeStream)
+#include "test_scope_stream.moc"

@@ -1,0 +1,401 @@
+// The oscilloscope window offscreen: its load and caption, the time base
+// and its clamp, the vertical axes and position text, the measure cursors
+// and their readings, the level cursor and the trigger knob without echo,
+// and run, hold and acquire.
+#include "monitor/scopestream.h"
+#include "scopefixture.h"
+#include "widgets/chart.h"
+#include "widgets/knob.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace hx;
+using namespace scopetest;
+
+namespace {
+
+// The window as the Oscilloscope command opens it, without the stream.
+ScopeWindow* OpenScope()
+{
+    ScopeComPort = MSComm1().CommPort();
+    return qobject_cast<ScopeWindow*>(Registry::instance().show(win::OSCILLO));
+}
+
+QString Cell(ScopeWindow* w, int row, int column)
+{
+    return w->MSFlexGrid1->item(row, column)->text();
+}
+
+QStringList Row(ScopeWindow* w, int row)
+{
+    QStringList out;
+    for (int c = 0; c < 7; ++c)
+        out << Cell(w, row, c);
+    return out;
+}
+
+bool Near(double a, double b)
+{
+    return qAbs(a - b) < 1e-9;
+}
+
+} // namespace
+
+class TestScopeWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        TriggerKnobActive = false;
+    }
+    void cleanup()
+    {
+        montest::Clean();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void caption_data()
+    {
+        QTest::addColumn<int>("selection");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("speed reference") << 1 << "HX4400 Loader Scope - Speed Reference [10V/VelMax]";
+        QTest::newRow("bus voltage") << 13 << "HX4400 Loader Scope - Bus Voltage [10/1000V]";
+        QTest::newRow("zero setting") << 0 << "HX4400 Loader Scope - Zero Setting Analog Out";
+        QTest::newRow("15 keeps the design caption") << 15 << "HX4400 Loader Scope";
+    }
+    void caption()
+    {
+        QFETCH(int, selection);
+        QFETCH(QString, caption);
+        ScopeFixture fx;
+        AnalogOutSelection = selection;
+        ScopeWindow* w = OpenScope();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), caption);
+    }
+
+    // After the load the knobs, texts and axes agree.
+    void loadState()
+    {
+        ScopeFixture fx;
+        Registry::instance().show(win::SERIAL_STATE);
+        montest::g_events.clear();
+        ScopeComPort = 3;
+        ScopeWindow* w = qobject_cast<ScopeWindow*>(Registry::instance().show(win::OSCILLO));
+        QVERIFY(w);
+        QCOMPARE(montest::g_events, QStringList{"unload HX_LOADER_SERIAL_STATE"});
+        QVERIFY(!w->ScopeClosing);
+        QCOMPARE(CWSerial1().CommPort(), 3);
+        QCOMPARE(w->Xscale->pairIndex(), 7);
+        QCOMPARE(w->xvalore->text(), QString(" 2 Sec "));
+        QCOMPARE(w->CWGraph1->xMin(), 0.0);
+        QCOMPARE(w->CWGraph1->xMax(), 1953.125);
+        QCOMPARE(w->Yscale->pairIndex(), 3);
+        QCOMPARE(w->yvalore->text(), QString("10 V"));
+        QCOMPARE(w->allposition->text(), QString("0"));
+        QCOMPARE(w->CWGraph1->countMin(), -1.0);
+        QCOMPARE(w->CWGraph1->countMax(), 255.0);
+        QVERIFY(Near(w->CWGraph1->voltMin(), -11.42) && Near(w->CWGraph1->voltMax(), 11.42));
+        QCOMPARE(w->CWKnob1->value(), 0.0);
+        QCOMPARE(w->CWKnob2->value(), 0.0);
+        QCOMPARE(w->CWSlide1->value(), 1); // NoTrigg
+        QCOMPARE(w->CWButton1->text(), QString("Run"));
+        QVERIFY(!w->CWButton1->isChecked());
+        QCOMPARE(w->CWButton2->text(), QString("Measure Value"));
+        QVERIFY(w->CWButton2->isEnabled());
+        QCOMPARE(w->CWButton3->text(), QString("Off"));
+        QVERIFY(!w->CWGraph1->cursorVisible(3));
+        QVERIFY(!w->CWGraph1->cursorVisible(1) && !w->CWGraph1->cursorVisible(2));
+        QCOMPARE(w->CWButton4->text(), QString("Acquire"));
+        QVERIFY(w->MSFlexGrid1->isHidden());
+        QCOMPARE(w->MSFlexGrid1->rowCount(), 2);
+        QCOMPARE(w->MSFlexGrid1->columnCount(), 7);
+        QCOMPARE(Row(w, 0), (QStringList{"", "X1", "Y1", "X2", "Y2", "Diff. X", "Diff. Y"}));
+        QCOMPARE(Row(w, 1), (QStringList{"Real Value", "", "", "", "", "", ""}));
+        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(w->Timer1->interval(), 5);
+    }
+
+    // Every control by its name, with an accessible name, reachable by the
+    // keyboard; the values shown are exposed beside the names.
+    void controlsByName()
+    {
+        ScopeFixture fx;
+        ScopeWindow* w = OpenScope();
+        const QList<QPair<QString, QString>> named{
+            {"CWGraph1", "Graph"},        {"Xscale", "X Scale"},      {"Yscale", "Y Scale"},
+            {"CWKnob1", "Vertical Position"}, {"CWKnob2", "Trigger Level"}, {"CWSlide1", "Mode"},
+            {"CWButton3", "Level On/Off"}, {"xvalore", "X Scale value"}, {"yvalore", "Y Scale value"},
+            {"allposition", "Vertical Position value"}, {"MSFlexGrid1", "Readings"},
+        };
+        for (const auto& [name, accessible] : named) {
+            auto* c = w->findChild<QWidget*>(name);
+            QVERIFY2(c, qPrintable(name));
+            QCOMPARE(c->accessibleName(), accessible);
+            QVERIFY2(c->focusPolicy() & Qt::TabFocus, qPrintable(name));
+        }
+        for (const char* name : {"CWButton1", "CWButton2", "CWButton4"})
+            QVERIFY(w->findChild<QPushButton*>(name));
+        QCOMPARE(w->Xscale->accessibleDescription(), QString("2 S"));
+        QCOMPARE(w->Yscale->accessibleDescription(), QString("10 V"));
+        QCOMPARE(w->CWSlide1->accessibleDescription(), QString("NoTrigg"));
+        QCOMPARE(w->CWButton3->accessibleDescription(), QString("Off"));
+    }
+
+    // The time base follows its knob; pairs after "5 S" are Roll's only.
+    void timeBase_data()
+    {
+        QTest::addColumn<int>("firstMode");
+        QTest::addColumn<int>("pair");
+        QTest::addColumn<int>("thenMode"); // -1: stays
+        QTest::addColumn<int>("shownPair");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("xMax");
+        QTest::newRow("pair 12 in Roll, then NoTrigg") << 0 << 12 << 1 << 8 << " 5 Sec " << 4882.81;
+        QTest::newRow("pair 10 in Norm") << 2 << 10 << -1 << 8 << " 5 Sec " << 4882.81;
+        QTest::newRow("pair 14 in Roll") << 0 << 14 << -1 << 14 << " 30 Min " << 1757810.0;
+        QTest::newRow("pair 11 in Roll") << 0 << 11 << -1 << 11 << " 2 Min " << 117187.0;
+        QTest::newRow("pair 3 in NoTrigg") << 1 << 3 << -1 << 3 << "100 mSec" << 97.656;
+        QTest::newRow("pair 1 in Norm, then Roll") << 2 << 1 << 0 << 1 << " 20 mSec " << 19.53;
+    }
+    void timeBase()
+    {
+        QFETCH(int, firstMode);
+        QFETCH(int, pair);
+        QFETCH(int, thenMode);
+        QFETCH(int, shownPair);
+        QFETCH(QString, text);
+        QFETCH(double, xMax);
+        ScopeFixture fx;
+        ScopeWindow* w = OpenScope();
+        w->CWSlide1->setValue(firstMode);
+        w->Xscale->setPairIndex(pair);
+        if (thenMode >= 0)
+            w->CWSlide1->setValue(thenMode);
+        QCOMPARE(w->Xscale->pairIndex(), shownPair);
+        QCOMPARE(w->xvalore->text(), text);
+        QCOMPARE(w->CWGraph1->xMax(), xMax);
+        QCOMPARE(w->CWGraph1->roll(), w->CWSlide1->value() == 0);
+    }
+
+    // Position and vertical scale set both vertical axes; the position's
+    // text is floored to tenths in the locale's form.
+    void vertical_data()
+    {
+        QTest::addColumn<double>("position");
+        QTest::addColumn<int>("scalePair");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("positionText");
+        QTest::addColumn<QString>("voltsText");
+        QTest::addColumn<double>("centre");
+        QTest::addColumn<double>("halfSpan");
+        QTest::addColumn<double>("halfVolts");
+        // 127 - 2.35 * 128 / 11.42 = 100.66...
+        QTest::newRow("-2.35 V on 10 V") << -2.35 << 3 << "C" << "-2.4" << "10 V" << 100.66024518388792 << 128.0
+                                         << 11.42;
+        QTest::newRow("-2.35 V, Italian") << -2.35 << 3 << "it_IT" << "-2,4" << "10 V" << 100.66024518388792
+                                          << 128.0 << 11.42;
+        QTest::newRow("0 V on 2 V") << 0.0 << 1 << "C" << "0" << "2 V" << 127.0 << 32.0 << 2.855;
+        QTest::newRow("4.35 V on 20 V") << 4.35 << 4 << "C" << "4.3" << "20 V" << 175.7565674255692 << 256.0
+                                        << 22.84;
+        QTest::newRow("-0.05 V on 5 V") << -0.05 << 2 << "C" << "-0.1" << "5 V" << 126.43957968476357 << 64.0
+                                        << 5.71;
+    }
+    void vertical()
+    {
+        QFETCH(double, position);
+        QFETCH(int, scalePair);
+        QFETCH(QString, locale);
+        QFETCH(QString, positionText);
+        QFETCH(QString, voltsText);
+        QFETCH(double, centre);
+        QFETCH(double, halfSpan);
+        QFETCH(double, halfVolts);
+        QLocale::setDefault(QLocale(locale));
+        ScopeFixture fx;
+        ScopeWindow* w = OpenScope();
+        w->Yscale->setPairIndex(scalePair);
+        w->CWKnob1->setValue(position);
+        QCOMPARE(w->allposition->text(), positionText);
+        QCOMPARE(w->yvalore->text(), voltsText);
+        QVERIFY2(Near(w->CWGraph1->countMin(), centre - halfSpan), qPrintable(QString::number(w->CWGraph1->countMin(), 'g', 17)));
+        QVERIFY(Near(w->CWGraph1->countMax(), centre + halfSpan));
+        QVERIFY(Near(w->CWGraph1->voltMin(), position - halfVolts));
+        QVERIFY(Near(w->CWGraph1->voltMax(), position + halfVolts));
+    }
+
+    // The measure button in Roll changes nothing and is disabled; in the
+    // screen modes it shows the cursors at their places and an empty grid.
+    void measure()
+    {
+        ScopeFixture fx;
+        ScopeWindow* w = OpenScope();
+        w->CWSlide1->setValue(0);
+        QVERIFY(!w->CWButton2->isEnabled());
+        w->CWButton2->setChecked(true); // from code, as the user cannot
+        QVERIFY(!w->CWGraph1->cursorVisible(1));
+        QVERIFY(w->MSFlexGrid1->isHidden());
+        w->CWButton2->setChecked(false);
+
+        w->CWSlide1->setValue(2);
+        QVERIFY(w->CWButton2->isEnabled());
+        QTest::keyClick(w->CWButton2, Qt::Key_Space);
+        QCOMPARE(w->CWButton2->text(), QString("Real Value"));
+        QVERIFY(w->CWGraph1->cursorVisible(1) && w->CWGraph1->cursorVisible(2));
+        QCOMPARE(w->CWGraph1->cursorX(1), 5.0);
+        QCOMPARE(w->CWGraph1->cursorY(1), 117.0);
+        QCOMPARE(w->CWGraph1->cursorX(2), 10.0);
+        QCOMPARE(w->CWGraph1->cursorY(2), 137.0);
+        QVERIFY(!w->MSFlexGrid1->isHidden());
+        // The readings stay empty until a cursor moves.
+        QCOMPARE(Row(w, 1), (QStringList{"Real Value", "", "", "", "", "", ""}));
+
+        // Roll while measuring: the button goes off and grey, the cursors
+        // and the grid go.
+        w->CWSlide1->setValue(0);
+        QVERIFY(!w->CWButton2->isChecked());
+        QVERIFY(!w->CWButton2->isEnabled());
+        QVERIFY(!w->CWGraph1->cursorVisible(1) && !w->CWGraph1->cursorVisible(2));
+        QVERIFY(w->MSFlexGrid1->isHidden());
+    }
+
+    // A cursor moved by the user fills the readings; measure again empties
+    // them and puts the cursors back.
+    void readings()
+    {
+        ScopeFixture fx;
+        ScopeWindow* w = OpenScope();
+        QTest::keyClick(w->CWButton2, Qt::Key_Space);
+        w->CWGraph1->setFocus();
+        QTest::keyClick(w->CWGraph1, Qt::Key_1);
+        QTest::keyClick(w->CWGraph1, Qt::Key_Up); // Y1 118: -0.8509 V
+        QCOMPARE(Row(w, 1), (QStringList{"Real Value", " 5", "-.85", " 10", " .85", " 5", " 1.71"}));
+        QTest::keyClick(w->CWGraph1, Qt::Key_2);
+        QTest::keyClick(w->CWGraph1, Qt::Key_Down, Qt::ShiftModifier); // Y2 127: -0.0448 V
+        QTest::keyClick(w->CWGraph1, Qt::Key_Down);                      // Y2 126
+        QCOMPARE(Row(w, 1).mid(3), (QStringList{" 10", "-.13", " 5", " .72"}));
+        QTest::keyClick(w->CWButton2, Qt::Key_Space); // off
+        QTest::keyClick(w->CWButton2, Qt::Key_Space); // on again
+        QCOMPARE(Row(w, 1), (QStringList{"Real Value", "", "", "", "", "", ""}));
+        QCOMPARE(w->CWGraph1->cursorY(1), 117.0);
+        QCOMPARE(w->CWGraph1->cursorY(2), 137.0);
+    }
+
+    // The level knob moves the level cursor while the knob leads, and the
+    // dragged cursor moves the knob while the graph leads; neither echoes.
+    void levelCursorWithoutEcho()
+    {
+        ScopeFixture fx;
+        ScopeWindow* w = OpenScope();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::keyClick(w->CWButton3, Qt::Key_Space);
+        QCOMPARE(w->CWButton3->text(), QString("On"));
+        QVERIFY(w->CWGraph1->cursorVisible(3));
+        QCOMPARE(w->CWGraph1->cursorY(3), 127.0);
+
+        QSignalSpy cursorChanged(w->CWGraph1, &Chart::cursorChanged);
+        QSignalSpy knobChanged(w->CWKnob2, &Knob::knobChanged);
+        w->CWKnob2->setFocus(Qt::TabFocusReason); // the knob leads
+        QVERIFY(TriggerKnobActive);
+        QTest::keyClick(w->CWKnob2, Qt::Key_Up);
+        QCOMPARE(w->CWKnob2->value(), 1.0);
+        QCOMPARE(w->CWGraph1->cursorY(3), 128.0);
+        w->CWKnob2->setValue(50);
+        QCOMPARE(w->CWGraph1->cursorY(3), 177.0);
+        QCOMPARE(cursorChanged.count(), 0);
+
+        // A press on the graph: the cursor leads.
+        QTest::mouseClick(w->CWGraph1, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!TriggerKnobActive);
+        knobChanged.clear();
+        w->CWGraph1->setCursorY(3, 130.25); // kept exactly
+        QTest::keyClick(w->CWGraph1, Qt::Key_3);
+        QTest::keyClick(w->CWGraph1, Qt::Key_Up);
+        QCOMPARE(w->CWGraph1->cursorY(3), 131.25);
+        QCOMPARE(w->CWKnob2->value(), 4.25);
+        QCOMPARE(knobChanged.count(), 1);
+        QCOMPARE(cursorChanged.count(), 1); // the knob's change did not move it back
+        // A knob turned by code while the graph leads leaves the cursor.
+        w->CWKnob2->setValue(-20);
+        QCOMPARE(w->CWGraph1->cursorY(3), 131.25);
+
+        QTest::keyClick(w->CWButton3, Qt::Key_Space);
+        QVERIFY(!w->CWGraph1->cursorVisible(3));
+    }
+
+    // Save holds the display; Run starts the stream again (the program's
+    // port is closed: no request) and the timer; Acquire released while
+    // held runs again.
+    void runHoldAcquire()
+    {
+        ScopeFixture fx;
+        ScopeWindow* w = OpenScope();
+        QVERIFY(!MSComm1().PortOpen());
+        QTest::keyClick(w->CWButton1, Qt::Key_Space);
+        QCOMPARE(w->CWButton1->text(), QString("Save"));
+        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(w->engine().held());
+        QTest::keyClick(w->CWButton1, Qt::Key_Space);
+        QCOMPARE(w->CWButton1->text(), QString("Run"));
+        QVERIFY(w->Timer1->isActive());
+        QVERIFY(CWSerial1().PortOpen());
+
+        QTest::keyClick(w->CWButton1, Qt::Key_Space); // held again
+        QVERIFY(!w->Timer1->isActive());
+        QTest::keyPress(w->CWButton4, Qt::Key_Space);
+        QVERIFY(w->CWButton1->isChecked()); // nothing on the press
+        QTest::keyRelease(w->CWButton4, Qt::Key_Space);
+        QVERIFY(!w->CWButton1->isChecked());
+        QVERIFY(w->Timer1->isActive());
+        QVERIFY(!w->engine().held());
+        QVERIFY(CWSerial1().PortOpen());
+        QVERIFY(fx.streamWrites().isEmpty());
+        QVERIFY(fx.seam.boxes.isEmpty());
+    }
+
+    // Held, the graph keeps its screen while the drive streams.
+    void heldDisplayKeepsItsScreen()
+    {
+        ScopeFixture fx;
+        QVERIFY(fx.link.open());
+        CmdScopeLike();
+        ScopeWindow* w = Scope();
+        QVERIFY(w);
+        w->Xscale->setPairIndex(1); // screens of 20 samples
+        QTRY_VERIFY(w->CWGraph1->trace().count() == 20);
+        QTest::keyClick(w->CWButton1, Qt::Key_Space);
+        const QByteArray shown = [&] {
+            QByteArray b;
+            for (qint64 x = 0; x < w->CWGraph1->trace().count(); ++x)
+                b.append(char(w->CWGraph1->trace().at(x)));
+            return b;
+        }();
+        const qint64 sent = fx.stream.sent();
+        QTRY_VERIFY(fx.stream.sent() > sent + 100);
+        QCOMPARE(w->CWGraph1->trace().count(), qint64(20));
+        for (qint64 x = 0; x < 20; ++x)
+            QCOMPARE(char(w->CWGraph1->trace().at(x)), shown.at(int(x)));
+        QCOMPARE(w->engine().waiting(), 0);
+    }
+
+private:
+    // The Oscilloscope command's steps without the shell: the window shown,
+    // then the stream started.
+    static void CmdScopeLike()
+    {
+        ScopeComPort = MSComm1().CommPort();
+        Registry::instance().show(win::OSCILLO);
+        StartScopeStream();
+    }
+};
+
+QTEST_MAIN(TestScopeWindow)
+#include "test_scope_window.moc"
