@@ -202,6 +202,11 @@ bool SerialPortControl::setPortOpen(bool open)
         Qt::QueuedConnection);
     // Input arrived, told from the loop's next turn (a wait of this class
     // also takes input in): a port closed and freed meanwhile drops it.
+    // With a listener the port object takes in one byte and then stops
+    // listening until the next read, so a stream of single bytes wakes the
+    // program once per read rather than once per byte.
+    if (inputArrived_)
+        port->setReadBufferSize(1);
     QObject::connect(
         raw, &QSerialPort::readyRead, raw,
         [this, raw] {
@@ -258,6 +263,13 @@ bool SerialPortControl::Input(QByteArray& bytes)
     if (!readDevice(bytes) && bytes.isEmpty())
         return failClosed();
     return true;
+}
+
+void SerialPortControl::setInputArrived(std::function<void()> notify)
+{
+    inputArrived_ = std::move(notify);
+    if (port_)
+        port_->setReadBufferSize(inputArrived_ ? 1 : 0);
 }
 
 bool SerialPortControl::Read(int n, QByteArray& bytes)

@@ -58,11 +58,12 @@ public:
     // early without input while the port stays open.
     bool waitForInput(int msecs);
 
-    // Input arrived: called from the event loop's next turn after bytes came
-    // in on the open port (never inside a call of this class). Each call
-    // finds the bytes waiting (or none, when a read took them meanwhile).
-    // Empty: no notification.
-    void setInputArrived(std::function<void()> notify) { inputArrived_ = std::move(notify); }
+    // Input arrived: called from the event loop's next turn once bytes came
+    // in on the open port after its last read (never inside a call of this
+    // class): once, however many bytes follow, until the next read. Each
+    // call finds the bytes waiting (or none, when a read took them
+    // meanwhile). Empty: no notification.
+    void setInputArrived(std::function<void()> notify);
 
     // The device that the port number stands for.
     QString deviceName() const;

@@ -26,10 +26,12 @@ constexpr int kEveryDrive = 63;
 constexpr qint64 kStartMs = 500;
 // How long the stop goes on while the drive keeps sending.
 constexpr qint64 kStopMs = 2000;
-// How long the stop looks for samples after each request: ten samples'
-// time. A look at once would find the line empty between two samples of a
-// drive that is still sending.
-constexpr int kStopLookMs = 10;
+// How long the start and the stop look for samples after each request: ten
+// samples' time. A look at once finds the line empty between two samples
+// (and the first sample comes a sample's time after the echo), so the start
+// would never see a stream that follows its echo at the line's pace, and the
+// stop would take a drive that still sends for a silent one.
+constexpr int kLookMs = 10;
 
 const QString kTitle = QStringLiteral("HX4400 Loader");
 
@@ -73,6 +75,7 @@ void StartScopeStream()
         do {
             QString value = ScopeStartCodeText;
             SendReceive(DriveNumber, addr::ScopeStream, true, true, value, LastCommError);
+            port.waitForInput(kLookMs);
             port.Input(s);
         } while (s.isEmpty() && t.elapsed() < kStartMs);
 
@@ -132,7 +135,7 @@ void ScopeHandBack(ScopeWindow& window)
     do {
         QString zero = QStringLiteral("0");
         SendReceive(kEveryDrive, addr::ScopeStream, true, true, zero, LastCommError);
-        port.waitForInput(kStopLookMs);
+        port.waitForInput(kLookMs);
         port.Input(s);
         stillSending = !s.isEmpty() && t.elapsed() >= kStopMs;
     } while (!s.isEmpty() && !stillSending);

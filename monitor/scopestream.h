@@ -21,9 +21,9 @@ inline const QString ScopeStartCodeText = QStringLiteral("&H5A5A");
 // Starts the stream and hands the port to the oscilloscope's channel, for
 // the open oscilloscope window (nothing when none is open):
 // 1. with the program's port open: drains it (for at most 0.5 s), writes
-//    the start code to word 951 of drive DriveNumber, then reads the port,
-//    over and over until bytes are waiting or 0.5 s or more have passed
-//    (tested after each read, so one request always goes out). No byte:
+//    the start code to word 951 of drive DriveNumber, then reads what comes
+//    within 10 ms, over and over until bytes came or 0.5 s or more have
+//    passed (tested after each read, so one request always goes out). No byte:
 //    the window closes (its hand-back leaves the port open) and a box says
 //    that the drive sent no samples. Otherwise the port is closed and the
 //    bytes read are dropped.

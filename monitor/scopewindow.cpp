@@ -455,6 +455,18 @@ void ScopeWindow::CWGraph1_CursorChange()
 
 void ScopeWindow::CWSerial1_Data()
 {
+    // A read at most once a tick: the channel tells of new input once after
+    // each read, and a read for every byte would wake the program a
+    // thousand times a second.
+    const qint64 now = clock_();
+    if (lastRead_ >= 0 && now - lastRead_ < kTickMs)
+        return;
+    takeInput();
+}
+
+void ScopeWindow::takeInput()
+{
+    lastRead_ = clock_();
     QByteArray bytes;
     if (CWSerial1().Input(bytes))
         engine_.append(bytes);
@@ -467,7 +479,7 @@ void ScopeWindow::Timer1_Timer()
     ticking_ = true;
     // What waits in the channel joins the queue (a read that does not wait).
     if (CWSerial1().PortOpen())
-        CWSerial1_Data();
+        takeInput();
     engine_.setLevel(CWKnob2->value() + kLevelZero);
     const ScopeEngine::Draw draw = engine_.step();
     if (draw.clear)

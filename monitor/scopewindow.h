@@ -54,7 +54,8 @@ public:
     // One acquisition tick: takes what the channel holds and steps the
     // engine once.
     void Timer1_Timer();
-    // The channel's data event: what arrived goes to the engine.
+    // The channel's data event: what arrived goes to the engine, unless a
+    // read took input less than a tick ago (the next tick takes it).
     void CWSerial1_Data();
 
     scope::Mode mode() const;
@@ -89,10 +90,13 @@ private:
     void setXAxis(double samples);
     void setVerticalAxes();
     void setGridText(int row, int column, const QString& text);
+    // Reads what waits in the channel into the engine's queue.
+    void takeInput();
 
     ScopeEngine engine_;
     ScopeEngine::Clock clock_;
     bool ticking_ = false;
+    qint64 lastRead_ = -1;
 };
 
 } // namespace hx

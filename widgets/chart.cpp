@@ -57,7 +57,7 @@ Chart::Chart(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     frameTimer_ = new QTimer(this);
     frameTimer_->setSingleShot(true);
-    connect(frameTimer_, &QTimer::timeout, this, [this] { update(); });
+    connect(frameTimer_, &QTimer::timeout, this, [this] { repaintChanged(); });
     describe();
 }
 
@@ -252,9 +252,20 @@ void Chart::scheduleFrame()
         return;
     const qint64 since = sinceFrame_.isValid() ? sinceFrame_.elapsed() : kFrameMs;
     if (since >= kFrameMs)
-        update();
+        repaintChanged();
     else
         frameTimer_->start(static_cast<int>(kFrameMs - since));
+}
+
+void Chart::repaintChanged()
+{
+    // The trace and the cursors lie within the plot; the scales around it
+    // change only with the axes, the size or the focus.
+    if (backgroundValid_ && !wholeFrame_)
+        update(plotRect());
+    else
+        update();
+    wholeFrame_ = false;
 }
 
 void Chart::resizeEvent(QResizeEvent* event)
@@ -345,7 +356,7 @@ void Chart::drawTrace(QPainter& p, const QRect& plot) const
         previous = QPointF(px, toPixelY(trace_.at(to - 1)));
         joined = true;
     }
-    p.setPen(QPen(kTraceColour, 1));
+    p.setPen(QPen(kTraceColour, 0)); // cosmetic: one pixel, the fast way
     p.drawLines(lines.constData(), static_cast<int>(lines.size()));
 }
 
@@ -370,13 +381,17 @@ void Chart::drawCursors(QPainter& p, const QRect& plot) const
     }
 }
 
-void Chart::paintEvent(QPaintEvent*)
+void Chart::paintEvent(QPaintEvent* event)
 {
     if (!backgroundValid_ || background_.size() != size() * devicePixelRatioF())
         renderBackground();
     QPainter p(this);
-    p.drawPixmap(0, 0, background_);
     const QRect plot = plotRect();
+    if (event->rect().contains(rect()))
+        p.drawPixmap(0, 0, background_);
+    else
+        p.drawPixmap(QRectF(plot), background_, QRectF(QPointF(plot.topLeft()) * background_.devicePixelRatio(),
+                                                QSizeF(plot.size()) * background_.devicePixelRatio()));
     p.setClipRect(plot);
     drawTrace(p, plot);
     drawCursors(p, plot);
@@ -487,12 +502,14 @@ void Chart::keyPressEvent(QKeyEvent* event)
 void Chart::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    wholeFrame_ = true;
     scheduleFrame();
 }
 
 void Chart::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
+    wholeFrame_ = true;
     scheduleFrame();
 }
 

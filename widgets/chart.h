@@ -104,6 +104,8 @@ private:
     double fromPixelY(double py) const;
     // Asks for a frame, no sooner than kFrameMs after the last one.
     void scheduleFrame();
+    // Repaints the plot, or the whole chart when more has changed.
+    void repaintChanged();
     // The axes, grid and scales, drawn again only when they change.
     void renderBackground();
     void invalidateBackground();
@@ -130,6 +132,7 @@ private:
     int dragging_ = 0;
     QPixmap background_;
     bool backgroundValid_ = false;
+    bool wholeFrame_ = true;
     QTimer* frameTimer_ = nullptr;
     QElapsedTimer sinceFrame_;
     qint64 frames_ = 0;

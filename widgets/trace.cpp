@@ -49,35 +49,41 @@ TraceBuffer::Extent TraceBuffer::extent(qint64 from, qint64 to) const
     Extent e;
     from = std::max(from, firstHeld());
     to = std::min(to, count_);
+    if (from >= to)
+        return e;
     int lo = 255;
     int hi = 0;
     qint64 x = from;
-    while (x < to) {
-        // The largest whole block that starts here and ends within the range.
-        int k = kLevels - 1;
-        for (; k >= 0; --k) {
-            const qint64 size = qint64(1) << levels_[k].shift;
-            if ((x & (size - 1)) == 0 && x + size <= to)
-                break;
-        }
-        if (k < 0) {
-            const int v = at(x);
+    const auto raw = [&](qint64 end) {
+        for (; x < end; ++x) {
+            const int v = ring_[static_cast<size_t>(x & kRingMask)];
             lo = std::min(lo, v);
             hi = std::max(hi, v);
-            ++x;
-            continue;
         }
+    };
+    const auto blocks = [&](int k, qint64 end) {
         const Level& level = levels_[k];
-        const size_t slot = static_cast<size_t>((x >> level.shift) & (kRingMask >> level.shift));
-        lo = std::min<int>(lo, level.min[slot]);
-        hi = std::max<int>(hi, level.max[slot]);
-        x += qint64(1) << level.shift;
-    }
-    if (from < to) {
-        e.min = lo;
-        e.max = hi;
-        e.empty = false;
-    }
+        const qint64 size = qint64(1) << level.shift;
+        const qint64 mask = kRingMask >> level.shift;
+        for (; x + size <= end; x += size) {
+            const size_t slot = static_cast<size_t>((x >> level.shift) & mask);
+            lo = std::min<int>(lo, level.min[slot]);
+            hi = std::max<int>(hi, level.max[slot]);
+        }
+    };
+    // Up the levels: single samples to the first block boundary, then whole
+    // blocks of each level to the next level's boundary (or the end) ...
+    const auto upTo = [&](int shift) { return std::min(to, ((x >> shift) + ((x & ((qint64(1) << shift) - 1)) != 0)) << shift); };
+    raw(upTo(levels_[0].shift));
+    for (int k = 0; k + 1 < kLevels && x < to; ++k)
+        blocks(k, upTo(levels_[k + 1].shift));
+    // ... then down: the largest blocks that fit, smaller ones, samples.
+    for (int k = kLevels - 1; k >= 0 && x < to; --k)
+        blocks(k, to);
+    raw(to);
+    e.min = lo;
+    e.max = hi;
+    e.empty = false;
     return e;
 }
 
