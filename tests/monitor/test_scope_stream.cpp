@@ -47,20 +47,26 @@ private slots:
     {
         QTest::addColumn<int>("kase");
         QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("baud"); // 0: unpaced
         QTest::addColumn<bool>("started");
-        QTest::newRow("at once") << int(Case::AtOnce) << 0 << true;
-        QTest::newRow("late by 300 ms") << int(Case::Late) << 300 << true;
-        QTest::newRow("late by 800 ms") << int(Case::Late) << 800 << false;
-        QTest::newRow("answers, never streams") << int(Case::NoStream) << 0 << false;
-        QTest::newRow("streaming from the start") << int(Case::FromStart) << 0 << true;
+        QTest::newRow("at once") << int(Case::AtOnce) << 0 << 0 << true;
+        // The samples follow the echo at the line's pace: the first one
+        // comes a sample's time after it.
+        QTest::newRow("at once, at 19200 baud") << int(Case::AtOnce) << 0 << 19200 << true;
+        QTest::newRow("late by 300 ms") << int(Case::Late) << 300 << 0 << true;
+        QTest::newRow("late by 800 ms") << int(Case::Late) << 800 << 0 << false;
+        QTest::newRow("answers, never streams") << int(Case::NoStream) << 0 << 0 << false;
+        QTest::newRow("streaming from the start") << int(Case::FromStart) << 0 << 0 << true;
     }
     void start()
     {
         QFETCH(int, kase);
         QFETCH(int, ms);
+        QFETCH(int, baud);
         QFETCH(bool, started);
         ScopeFixture fx(Case(kase), ms);
         QVERIFY(fx.ok);
+        fx.link.sim.server().setBaud(baud);
         QVERIFY(fx.link.open());
         QElapsedTimer t;
         t.start();
