@@ -56,6 +56,14 @@ QPushButton* StateButton(QWidget* parent, const char* name, const QString& off, 
     return b;
 }
 
+Knob* NamedKnob(QWidget* parent, const char* name, const QString& accessible)
+{
+    auto* k = new Knob(parent);
+    k->setObjectName(QString::fromLatin1(name));
+    k->setAccessibleName(accessible);
+    return k;
+}
+
 QLineEdit* TextBox(QWidget* parent, const char* name, const QString& accessible)
 {
     auto* e = new QLineEdit(parent);
@@ -100,35 +108,24 @@ ScopeWindow::ScopeWindow()
     CWGraph1->setCursorY(2, kCursor2Y);
     CWGraph1->setCursorY(3, kLevelZero);
 
-    Xscale = new Knob(this);
-    Xscale->setObjectName(QStringLiteral("Xscale"));
-    Xscale->setAccessibleName(QStringLiteral("X Scale"));
     QList<Knob::Pair> times;
     for (const scope::TimeBase& t : scope::kTimeBaseTable)
         times.append({QString::fromLatin1(t.name), t.samples});
+    Xscale = NamedKnob(this, "Xscale", QStringLiteral("X Scale"));
     Xscale->setPairs(times);
     Xscale->setPairIndex(scope::kFirstTimePair);
 
-    Yscale = new Knob(this);
-    Yscale->setObjectName(QStringLiteral("Yscale"));
-    Yscale->setAccessibleName(QStringLiteral("Y Scale"));
     QList<Knob::Pair> volts;
     for (const scope::VoltScale& v : scope::kVoltScaleTable)
         volts.append({QString::fromLatin1(v.name), v.halfSpan});
+    Yscale = NamedKnob(this, "Yscale", QStringLiteral("Y Scale"));
     Yscale->setPairs(volts);
     Yscale->setPairIndex(scope::kFirstVoltPair);
 
-    CWKnob1 = new Knob(this);
-    CWKnob1->setObjectName(QStringLiteral("CWKnob1"));
-    CWKnob1->setAccessibleName(QStringLiteral("Vertical Position"));
+    CWKnob1 = NamedKnob(this, "CWKnob1", QStringLiteral("Vertical Position"));
     CWKnob1->setRange(-10, 10, 0.1);
-    CWKnob1->setValue(0);
-
-    CWKnob2 = new Knob(this);
-    CWKnob2->setObjectName(QStringLiteral("CWKnob2"));
-    CWKnob2->setAccessibleName(QStringLiteral("Trigger Level"));
+    CWKnob2 = NamedKnob(this, "CWKnob2", QStringLiteral("Trigger Level"));
     CWKnob2->setRange(-350, 350, 1);
-    CWKnob2->setValue(0);
 
     CWSlide1 = new QSlider(Qt::Horizontal, this);
     CWSlide1->setObjectName(QStringLiteral("CWSlide1"));

@@ -172,17 +172,13 @@ qsizetype writeSome(int fd, const QByteArray& bytes)
 
 bool PtyServer::writeAll(const QByteArray& bytes)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+    for (qsizetype done = 0;;) {
+        const qsizetype n = writeSome(master_, bytes.mid(done));
+        if (n < 0)
             return false;
+        done += n;
+        if (done >= bytes.size())
+            return true;
         // The client is not reading and the line's buffer is full.
         pollfd fds[2] = {{master_, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno != EINTR)
@@ -192,7 +188,6 @@ bool PtyServer::writeAll(const QByteArray& bytes)
         if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             return false;
     }
-    return true;
 }
 
 std::optional<PtyServer::Clock::time_point> PtyServer::schedule(std::optional<Answer>& answer,

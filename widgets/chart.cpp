@@ -103,31 +103,28 @@ double Chart::fromPixelY(double py) const
                              : countMin_;
 }
 
+void Chart::setRange(double& lo, double& hi, double min, double max)
+{
+    if (min == lo && max == hi)
+        return;
+    lo = min;
+    hi = max;
+    invalidateBackground();
+}
+
 void Chart::setXRange(double min, double max)
 {
-    if (min == xMin_ && max == xMax_)
-        return;
-    xMin_ = min;
-    xMax_ = max;
-    invalidateBackground();
+    setRange(xMin_, xMax_, min, max);
 }
 
 void Chart::setCountRange(double min, double max)
 {
-    if (min == countMin_ && max == countMax_)
-        return;
-    countMin_ = min;
-    countMax_ = max;
-    invalidateBackground();
+    setRange(countMin_, countMax_, min, max);
 }
 
 void Chart::setVoltRange(double min, double max)
 {
-    if (min == voltMin_ && max == voltMax_)
-        return;
-    voltMin_ = min;
-    voltMax_ = max;
-    invalidateBackground();
+    setRange(voltMin_, voltMax_, min, max);
 }
 
 void Chart::setXCaption(const QString& caption)

@@ -97,6 +97,8 @@ private:
         bool visible = false;
     };
 
+    // Sets an axis's limits; the scales are drawn anew when they changed.
+    void setRange(double& lo, double& hi, double min, double max);
     QRect plotRect() const;
     double toPixelX(double x) const;
     double toPixelY(double count) const;

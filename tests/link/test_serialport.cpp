@@ -12,6 +12,19 @@
 
 using namespace hx;
 
+namespace {
+
+// Starts the drive and names its device as COM1.
+bool StartOnCom1(hxsim::Simulator& sim)
+{
+    if (!sim.start())
+        return false;
+    qputenv("HXLOADER_COM1", sim.devicePath().toLocal8Bit());
+    return true;
+}
+
+} // namespace
+
 class TestSerialPort : public QObject {
     Q_OBJECT
 private slots:
@@ -82,8 +95,7 @@ private slots:
     void inputReturnsEverythingWaitingWithoutWaiting()
     {
         hxsim::Simulator sim;
-        QVERIFY(sim.start());
-        qputenv("HXLOADER_COM1", sim.devicePath().toLocal8Bit());
+        QVERIFY(StartOnCom1(sim));
         SerialPortControl port;
         QVERIFY(port.setPortOpen(true));
         QByteArray bytes;
@@ -103,8 +115,7 @@ private slots:
     void readTakesAtMostNBytes()
     {
         hxsim::Simulator sim;
-        QVERIFY(sim.start());
-        qputenv("HXLOADER_COM1", sim.devicePath().toLocal8Bit());
+        QVERIFY(StartOnCom1(sim));
         SerialPortControl port;
         QVERIFY(port.setPortOpen(true));
         QVERIFY(sim.server().sendUnasked("abcdefgh"));
@@ -128,8 +139,7 @@ private slots:
     void inputArrivedIsNotified()
     {
         hxsim::Simulator sim;
-        QVERIFY(sim.start());
-        qputenv("HXLOADER_COM1", sim.devicePath().toLocal8Bit());
+        QVERIFY(StartOnCom1(sim));
         SerialPortControl port;
         QByteArray got;
         int calls = 0;
@@ -161,8 +171,7 @@ private slots:
         ramp.wave = hxsim::ScopeStream::Wave::Ramp;
         stream.setWaveform(ramp);
         stream.setSampleUs(200);
-        QVERIFY(sim.start());
-        qputenv("HXLOADER_COM1", sim.devicePath().toLocal8Bit());
+        QVERIFY(StartOnCom1(sim));
         SerialPortControl port;
         QByteArray got;
         const auto take = [&] {
@@ -190,8 +199,7 @@ private slots:
     void bothControlsShareTheGuard()
     {
         hxsim::Simulator sim;
-        QVERIFY(sim.start());
-        qputenv("HXLOADER_COM1", sim.devicePath().toLocal8Bit());
+        QVERIFY(StartOnCom1(sim));
         QVERIFY(MSComm1().setPortOpen(true));
         QVERIFY(CWSerial1().setCommPort(1));
         QVERIFY(!CWSerial1().setPortOpen(true));

@@ -5,9 +5,11 @@
 #include "link/serialwindow.h"
 #include "monitor/scopewindow.h"
 #include "monitorfixture.h"
+#include "shell/commands.h"
 #include "sim/scope.h"
 
 #include <QList>
+#include <QtTest>
 
 namespace scopetest {
 
@@ -66,5 +68,18 @@ public:
 
     hxsim::ScopeStream& stream;
 };
+
+// The Oscilloscope command with the program's port open on the fixture's
+// drive; the window once the drive has sent some samples (nullptr when it
+// did not open).
+inline hx::ScopeWindow* StartStreaming(ScopeFixture& fx)
+{
+    if (!fx.link.open())
+        return nullptr;
+    hx::CmdScope();
+    if (!Scope() || !QTest::qWaitFor([&] { return fx.stream.sent() > 50; }))
+        return nullptr;
+    return Scope();
+}
 
 } // namespace scopetest

@@ -158,11 +158,7 @@ private slots:
         QFETCH(int, ms);
         QFETCH(int, driveNumber);
         ScopeFixture fx(Case(kase), ms);
-        QVERIFY(fx.link.open());
-        CmdScope();
-        ScopeWindow* w = Scope();
-        QVERIFY(w);
-        QTRY_VERIFY(w->CWGraph1->trace().count() > 0 || fx.stream.sent() > 200);
+        QVERIFY(StartStreaming(fx));
         DriveNumber = driveNumber; // the stop goes to 63 whatever the number is
         fx.drive().clearRequests();
         QElapsedTimer t;
@@ -187,10 +183,7 @@ private slots:
     void deadLine()
     {
         ScopeFixture fx;
-        QVERIFY(fx.link.open());
-        CmdScope();
-        QVERIFY(Scope());
-        QTRY_VERIFY(fx.stream.sent() > 50);
+        QVERIFY(StartStreaming(fx));
         fx.drive().setSilent(true);
         QTest::qWait(50);
         fx.drive().clearRequests();
@@ -204,10 +197,7 @@ private slots:
     void neverStops()
     {
         ScopeFixture fx(Case::NeverStops);
-        QVERIFY(fx.link.open());
-        CmdScope();
-        QVERIFY(Scope());
-        QTRY_VERIFY(fx.stream.sent() > 50);
+        QVERIFY(StartStreaming(fx));
         QElapsedTimer t;
         t.start();
         Registry::instance().unload(win::OSCILLO);
@@ -243,11 +233,7 @@ private slots:
     void cablePulled()
     {
         ScopeFixture fx;
-        QVERIFY(fx.link.open());
-        CmdScope();
-        ScopeWindow* w = Scope();
-        QVERIFY(w);
-        QTRY_VERIFY(fx.stream.sent() > 50);
+        QVERIFY(StartStreaming(fx));
         fx.link.sim.server().closePty();
         QTRY_VERIFY(!CWSerial1().PortOpen());
         QVERIFY(Scope()); // the window stays until it is closed
@@ -271,11 +257,8 @@ private slots:
     {
         QFETCH(QString, how);
         ScopeFixture fx;
-        QVERIFY(fx.link.open());
-        CmdScope();
-        ScopeWindow* w = Scope();
+        ScopeWindow* w = StartStreaming(fx);
         QVERIFY(w);
-        QTRY_VERIFY(fx.stream.sent() > 50);
         int ended = 0;
         SetEndProgramHook([&ended] { ++ended; });
         fx.drive().clearRequests();

@@ -2,7 +2,6 @@
 // and its clamp, the vertical axes and position text, the measure cursors
 // and their readings, the level cursor and the trigger knob without echo,
 // and run, hold and acquire.
-#include "monitor/scopestream.h"
 #include "scopefixture.h"
 #include "widgets/chart.h"
 #include "widgets/knob.h"
@@ -365,9 +364,7 @@ private slots:
     void heldDisplayKeepsItsScreen()
     {
         ScopeFixture fx;
-        QVERIFY(fx.link.open());
-        CmdScopeLike();
-        ScopeWindow* w = Scope();
+        ScopeWindow* w = StartStreaming(fx);
         QVERIFY(w);
         w->Xscale->setPairIndex(1); // screens of 20 samples
         QTRY_VERIFY(w->CWGraph1->trace().count() == 20);
@@ -386,15 +383,6 @@ private slots:
         QCOMPARE(w->engine().waiting(), 0);
     }
 
-private:
-    // The Oscilloscope command's steps without the shell: the window shown,
-    // then the stream started.
-    static void CmdScopeLike()
-    {
-        ScopeComPort = MSComm1().CommPort();
-        Registry::instance().show(win::OSCILLO);
-        StartScopeStream();
-    }
 };
 
 QTEST_MAIN(TestScopeWindow)

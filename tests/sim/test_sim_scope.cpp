@@ -3,6 +3,7 @@
 // line with the answers (after an answer, dropped on a full buffer).
 #include "sim/pty.h"
 #include "sim/scope.h"
+#include "simframes.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -16,20 +17,7 @@ using Case = hxsim::ScopeStream::Case;
 
 namespace {
 
-QByteArray WriteFrame(int drive, int address, int value)
-{
-    QByteArray f;
-    f.append(char(0x80 | drive));
-    f.append(char((address >> 8) & 0xFF));
-    f.append(char(address & 0xFF));
-    f.append(char((value >> 8) & 0xFF));
-    f.append(char(value & 0xFF));
-    int sum = 0;
-    for (char c : f)
-        sum += static_cast<uint8_t>(c);
-    f.append(char(sum & 0xFF));
-    return f;
-}
+using simtest::WriteFrame;
 
 // The start code of this simulator, written out: 0x5A5A to word 951 of drive 1.
 const QByteArray kStart = QByteArray::fromHex("8103b75a5aef");
