@@ -175,33 +175,30 @@ qint64 Chart::shownFrom() const
     return std::max<qint64>(0, trace_.count() - screen);
 }
 
-void Chart::setCursorX(int cursor, double x)
+void Chart::changeCursor(int cursor, const std::function<void(Cursor&)>& change)
 {
     if (!ValidCursor(cursor))
         return;
-    cursors_[size_t(cursor - 1)].x = x;
+    change(cursors_[size_t(cursor - 1)]);
     describe();
     scheduleFrame();
+}
+
+void Chart::setCursorX(int cursor, double x)
+{
+    changeCursor(cursor, [x](Cursor& c) { c.x = x; });
 }
 
 void Chart::setCursorY(int cursor, double y)
 {
-    if (!ValidCursor(cursor))
-        return;
-    cursors_[size_t(cursor - 1)].y = y;
-    describe();
-    scheduleFrame();
+    changeCursor(cursor, [y](Cursor& c) { c.y = y; });
 }
 
 void Chart::setCursorVisible(int cursor, bool visible)
 {
-    if (!ValidCursor(cursor))
-        return;
-    cursors_[size_t(cursor - 1)].visible = visible;
     if (!visible && dragging_ == cursor)
         dragging_ = 0;
-    describe();
-    scheduleFrame();
+    changeCursor(cursor, [visible](Cursor& c) { c.visible = visible; });
 }
 
 double Chart::cursorX(int cursor) const

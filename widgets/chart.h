@@ -25,6 +25,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QTimer;
 
@@ -97,6 +98,8 @@ private:
         bool visible = false;
     };
 
+    // Changes a cursor set by code: raises nothing, shows the change.
+    void changeCursor(int cursor, const std::function<void(Cursor&)>& change);
     // Sets an axis's limits; the scales are drawn anew when they changed.
     void setRange(double& lo, double& hi, double min, double max);
     QRect plotRect() const;
