@@ -49,6 +49,7 @@ Drive::Drive(int driveNumber, int release)
     , rom_(kWords, 0)
     , startNs_(steadyNs())
 {
+    dl_.firmware = FirmwareImage(release);
     setRelease(release);
 }
 
@@ -77,6 +78,7 @@ void Drive::setRelease(int r)
     const auto w = static_cast<int16_t>(static_cast<uint16_t>(r & 0xFFFF));
     ram_[kReleaseAddr] = w;
     rom_[kReleaseAddr] = w;
+    dl_.firmware[dl::kFirmwareReleaseWord] = w; // the drive runs that firmware
 }
 
 int16_t Drive::word(int address, bool ram) const
@@ -174,6 +176,10 @@ qint64 Drive::nowMs() const
 
 bool Drive::takesDrive(int drive) const
 {
+    if (!powerTakes(drive))
+        return false;
+    if (dl_.power == Power::Download)
+        return true;
     return drive == driveNumber_ || drive == kBroadcastDrive;
 }
 
@@ -268,8 +274,10 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
         // A silent drive does not act on the request either: a write that
         // gets no echo stores nothing. Every other fault still stores.
         QByteArray answer = frame;
+        bool restart = false;
         if (req.write) {
             applyWrite(req.address, req.value, ram);
+            restart = ram && commitWrite(req.address, req.value);
         } else {
             const auto w = static_cast<uint16_t>((ram ? ram_ : rom_).at(req.address));
             const int hi = w >> 8;
@@ -279,6 +287,9 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
             answer.append(asChar(hi + lo));
         }
         pieces = faulted(hit, answer, req.write);
+        // The echo is on its way before the drive hears anything more.
+        if (restart)
+            restartNormally();
     }
 
     req.answered = !pieces.isEmpty();

@@ -1,6 +1,10 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
 // the first line of standard output and serves until SIGINT or SIGTERM.
+#include "sim/control.h"
 #include "sim/pty.h"
+
+#include <QFile>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <csignal>
@@ -18,6 +22,8 @@ namespace {
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
     "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]...\n"
+    "             [--mode on|download|off] [--no-firmware] [--control PATH]\n"
+    "       hxsim [--release R] --save-firmware PATH\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
     "  --drive N          drive number, 0..63 (default 1)\n"
@@ -26,6 +32,13 @@ const char kUsage[] =
     "  --link PATH        make PATH a symbolic link to the device while running\n"
     "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
+    "  --mode M           power at start: on (default), download (switched on in\n"
+    "                     download mode) or off\n"
+    "  --no-firmware      the drive has no valid firmware: silent when on, release 0\n"
+    "                     in download mode, until a firmware download\n"
+    "  --control PATH     a named pipe (made if missing) that switches the drive:\n"
+    "                     write the line off, on or on download to it\n"
+    "  --save-firmware PATH  write the drive's firmware as a firmware file and exit\n"
     "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n";
 
 struct WordSetting {
@@ -40,6 +53,10 @@ struct Options {
     int baud = 0;
     std::string link;
     std::vector<WordSetting> words;
+    hxsim::Power power = hxsim::Power::On;
+    bool noFirmware = false;
+    std::string control;
+    std::string saveFirmware;
 };
 
 bool parseNumber(const std::string& text, long min, long max, int* out)
@@ -92,6 +109,10 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
             *help = true;
             return true;
         }
+        if (name == "--no-firmware") {
+            opt->noFirmware = true;
+            continue;
+        }
         if (name.rfind("--", 0) != 0) {
             std::fprintf(stderr, "hxsim: unexpected argument %s\n", name.c_str());
             return false;
@@ -118,6 +139,12 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         } else if (name == "--link") {
             ok = !value.empty();
             opt->link = value;
+        } else if (name == "--mode") {
+            const std::string line = value == "download" ? "on download" : value;
+            ok = value != "on download" && hxsim::ParsePowerLine(line, &opt->power);
+        } else if (name == "--control" || name == "--save-firmware") {
+            ok = !value.empty();
+            (name == "--control" ? opt->control : opt->saveFirmware) = value;
         } else if (name == "--word" || name == "--nvword") {
             WordSetting w;
             ok = parseWord(value, name == "--word", &w);
@@ -166,6 +193,22 @@ void removeLink(const std::string& link, const std::string& target)
         ::unlink(link.c_str());
 }
 
+// Writes the drive's firmware as a firmware file.
+int saveFirmware(const hxsim::Drive& drive, const Options& opt)
+{
+    if (opt.noFirmware) {
+        std::fprintf(stderr, "hxsim: a drive without firmware has none to save\n");
+        return 1;
+    }
+    QSaveFile file(QFile::decodeName(opt.saveFirmware.c_str()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(hxsim::FirmwareFile(drive.firmware())) < 0 || !file.commit()) {
+        std::fprintf(stderr, "hxsim: cannot write %s: %s\n", opt.saveFirmware.c_str(),
+                     file.errorString().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,8 +233,13 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
+    if (!opt.saveFirmware.empty())
+        return saveFirmware(drive, opt);
+    drive.loadParameterArea();
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
+    drive.setFirmwareValid(!opt.noFirmware);
+    drive.setPower(opt.power);
 
     hxsim::PtyServer server(drive);
     server.setBaud(opt.baud);
@@ -203,6 +251,21 @@ int main(int argc, char** argv)
     if (!opt.link.empty() && !makeLink(opt.link, device))
         return 1;
 
+    hxsim::ControlPipe control(drive);
+    control.report = [](const std::string& line, bool taken) {
+        if (taken)
+            std::fprintf(stderr, "hxsim: drive switched %s\n", line.c_str());
+        else
+            std::fprintf(stderr, "hxsim: not a switch (off, on, on download): %s\n", line.c_str());
+    };
+    if (!opt.control.empty() && !control.start(opt.control)) {
+        std::fprintf(stderr, "hxsim: %s\n", control.error().c_str());
+        server.stop();
+        if (!opt.link.empty())
+            removeLink(opt.link, device);
+        return 1;
+    }
+
     std::printf("%s\n", device.c_str());
     std::fflush(stdout);
 
@@ -210,6 +273,7 @@ int main(int argc, char** argv)
     while (sigwait(&endSignals, &sig) != 0) {
     }
 
+    control.stop();
     server.stop();
     if (!opt.link.empty())
         removeLink(opt.link, device);

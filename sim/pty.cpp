@@ -208,6 +208,7 @@ void PtyServer::run()
     // kernel's default timer slack would stretch every one of them.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     QByteArray pending;
+    quint64 powerEpoch = drive_.powerEpoch();
     Clock::time_point firstByte{};
     Clock::time_point lastRead{};
     char buf[4096];
@@ -228,6 +229,10 @@ void PtyServer::run()
             if (n <= 0)
                 return;
             lastRead = Clock::now();
+            // A drive switched off hears nothing, and a frame begun before a
+            // switch of the power is lost with it.
+            if (dropsInput(&powerEpoch, &pending))
+                continue;
             if (pending.isEmpty())
                 firstByte = lastRead;
             pending.append(buf, n);
@@ -245,11 +250,26 @@ void PtyServer::run()
             pending.remove(0, length);
             if (!sendAnswer(drive_.handle(frame), length, firstByte))
                 return;
+            if (dropsInput(&powerEpoch, &pending))
+                break;
             // What is left had come in by the latest read: count its first
             // byte from then.
             firstByte = lastRead;
         }
     }
+}
+
+bool PtyServer::dropsInput(quint64* epoch, QByteArray* pending)
+{
+    const quint64 now = drive_.powerEpoch();
+    if (now != *epoch) {
+        *epoch = now;
+        pending->clear();
+    }
+    if (drive_.power() != Power::Off)
+        return false;
+    pending->clear();
+    return true;
 }
 
 Simulator::Simulator(int driveNumber, int release)

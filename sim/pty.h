@@ -47,6 +47,9 @@ private:
     // Sleeps until t unless stop() wakes the thread first (then false).
     bool waitUntil(Clock::time_point t);
     bool writeAll(const QByteArray& bytes);
+    // Drops the partial frame when the drive's power was switched since
+    // epoch; true (all dropped) while the drive is off.
+    bool dropsInput(quint64* epoch, QByteArray* pending);
     void closeFds();
 
     Drive& drive_;

@@ -236,7 +236,8 @@ void SimTest::examples_data()
     QTest::newRow("read -2") << 1 << 100 << true << -2 << hex("01 00 64") << hex("01 00 64 FF FE FD") << -2;
     QTest::newRow("write non-volatile") << 1 << 700 << false << 0 << hex("C1 02 BC 80 00 FF")
                                         << hex("C1 02 BC 80 00 FF") << -32768;
-    QTest::newRow("read drive 0") << 0 << 65535 << true << 0x0102 << hex("00 FF FF") << hex("00 FF FF 01 02 03")
+    // Drive number 0 belongs to download mode (test_simdownload).
+    QTest::newRow("read drive 62") << 62 << 65535 << true << 0x0102 << hex("3E FF FF") << hex("3E FF FF 01 02 03")
                                   << 0x0102;
 }
 
