@@ -1,0 +1,168 @@
+#include "transfer/messages.h"
+
+#include "link/state.h"
+#include "link/steps.h"
+#include "platform/messagebox.h"
+#include "transfer/firmwarefile.h"
+#include "widgets/filemove.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QWidget>
+
+namespace hx {
+
+namespace {
+
+const QString kTitle = QStringLiteral("HX4400 Loader");
+
+struct Prompt {
+    const char* title;
+    const char* text;
+};
+
+// By language index: Italian, English, French.
+const Prompt kTurnOff[] = {
+    {"Operazione di Download Programma", "Il cliente è pregato di SPEGNERE l'azionamento HX4400."},
+    {"Download Program", "The customer must be TURN-OFF the drive HX4400."},
+    {"HX4400 Loader", "Spegnere in francese"},
+};
+const Prompt kTurnOn[] = {
+    {"Operazione di Download Programma",
+     "Il cliente è pregato di ACCENDERE l'azionamento HX4400 in modalità DOWNLOAD."},
+    {"Download Program", "The customer must be TURN-ON the drive HX4400 in Download mode operation."},
+    {"HX4400 Loader", "Accendere in francese"},
+};
+
+void showPrompt(const Prompt (&table)[3], int languageIndex)
+{
+    if (languageIndex < 0 || languageIndex > 2)
+        return;
+    const Prompt& p = table[languageIndex];
+    MsgBox(QString::fromUtf8(p.text), MsgIcon::Critical, MsgButtons::Ok, QString::fromUtf8(p.title));
+}
+
+void startAnimation(const AnimationParts& parts, QWidget* shown, QWidget* hidden)
+{
+    hidden->hide();
+    shown->show();
+    parts.anmAVI->show();
+    parts.anmAVI->play();
+    parts.window->update();
+    QCoreApplication::processEvents();
+}
+
+bool italian()
+{
+    return LanguageIndex == 0;
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+void ShowCommErrorAndEnd(int& languageIndex)
+{
+    ShowCommError(languageIndex);
+}
+
+void ShowTurnOffDriveMsg(int& languageIndex)
+{
+    showPrompt(kTurnOff, languageIndex);
+}
+
+void ShowTurnOnDownloadMsg(int& languageIndex)
+{
+    showPrompt(kTurnOn, languageIndex);
+}
+
+void StartPrgAnimation(const AnimationParts& parts)
+{
+    startAnimation(parts, parts.picture1, parts.picture2);
+}
+
+void StartUploadAnimation(const AnimationParts& parts)
+{
+    startAnimation(parts, parts.picture2, parts.picture1);
+}
+
+void StopAnimation(const AnimationParts& parts)
+{
+    parts.anmAVI->stop();
+    parts.picture1->hide();
+    parts.picture2->hide();
+}
+
+void ShowFirmwareRefusal(const QString& path, const FirmwareRead& r)
+{
+    using Fault = FirmwareRead::Fault;
+    const bool it = italian();
+    QString why;
+    switch (r.fault) {
+    case Fault::None:
+        return;
+    case Fault::Unreadable:
+        why = it ? QStringLiteral("Il file non si può leggere: %1").arg(r.found)
+                 : QStringLiteral("The file cannot be read: %1").arg(r.found);
+        break;
+    case Fault::NotHex:
+        why = it ? QString::fromUtf8("Riga %1, colonna %2: trovato \"%3\" dove è attesa una cifra esadecimale o uno "
+                                     "spazio.")
+                       .arg(r.line)
+                       .arg(r.column)
+                       .arg(r.found)
+                 : QStringLiteral("Line %1, column %2: found \"%3\" where a hexadecimal digit or a blank was "
+                                  "expected.")
+                       .arg(r.line)
+                       .arg(r.column)
+                       .arg(r.found);
+        break;
+    case Fault::LoneDigit:
+        why = it ? QStringLiteral("Riga %1, colonna %2: la cifra \"%3\" è sola; un byte sono due cifre "
+                                  "esadecimali una accanto all'altra.")
+                       .arg(r.line)
+                       .arg(r.column)
+                       .arg(r.found)
+                 : QStringLiteral("Line %1, column %2: the digit \"%3\" stands alone; a byte is two adjacent "
+                                  "hexadecimal digits.")
+                       .arg(r.line)
+                       .arg(r.column)
+                       .arg(r.found);
+        break;
+    case Fault::TooShort:
+        why = it ? QString::fromUtf8("Riga %1, colonna %2: il file finisce dopo %3 byte; un programma ne ha %4.")
+                       .arg(r.line)
+                       .arg(r.column)
+                       .arg(r.bytes)
+                       .arg(kFirmwareFileBytes)
+                 : QStringLiteral("Line %1, column %2: the file ends after %3 bytes; a program has %4.")
+                       .arg(r.line)
+                       .arg(r.column)
+                       .arg(r.bytes)
+                       .arg(kFirmwareFileBytes);
+        break;
+    }
+    const QString head = it ? QString::fromUtf8("Il file %1 non è un programma valido e non è stato inviato.")
+                            : QStringLiteral("The file %1 is not a valid program and was not sent.");
+    MsgBox(JoinLines({head.arg(native(path)), why}), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+}
+
+void ShowImageRefusal(const QString& path, int line, const QString& what)
+{
+    const QString text = italian()
+        ? QString::fromUtf8("Il file %1 non è un file di parametri valido e non è stato inviato.\rRiga %2: %3")
+        : QStringLiteral("The file %1 is not a valid parameter file and was not sent.\rLine %2: %3");
+    MsgBox(text.arg(native(path)).arg(line).arg(what), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+}
+
+void ShowSaveFailure(const QString& path, const QString& reason)
+{
+    const QString text = italian() ? QString::fromUtf8("Il file %1 non si può salvare:\r%2")
+                                   : QStringLiteral("The file %1 cannot be saved:\r%2");
+    MsgBox(text.arg(native(path), reason), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+}
+
+} // namespace hx
