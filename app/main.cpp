@@ -5,6 +5,7 @@
 #include "platform/windowids.h"
 #include "shell/commands.h"
 #include "shell/mainwindow.h"
+#include "transfer/transferform.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 
     hx::RegisterShellWindows();
     hx::RegisterLinkWindows();
+    hx::RegisterTransferWindows();
 
     hx::Registry::instance().show(hx::win::LANGUAGE);
     const int rc = QApplication::exec();

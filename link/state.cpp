@@ -21,6 +21,7 @@ void ResetSharedState()
     DataTextPath.clear();
     StatusTextPath.clear();
     ParamLineCount = 0;
+    ParamFileType = 0;
     TriggerKnobActive = false;
 }
 

@@ -36,6 +36,7 @@ inline QString DatabasePath;
 inline QString DataTextPath;
 inline QString StatusTextPath;
 inline int ParamLineCount = 0;
+inline int ParamFileType = 0; // release digits of a parameter-file filter, set right before use
 inline bool TriggerKnobActive = false;
 
 // The fixed drive words that several windows use.
