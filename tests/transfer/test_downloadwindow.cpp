@@ -89,13 +89,14 @@ private:
     DownloadWindow* verified(bool parameters);
 
     std::unique_ptr<Fixture> fx_;
-    QTemporaryDir dir_;
+    std::unique_ptr<QTemporaryDir> dir_; // afresh for every case
 };
 
 void DownloadWindowTest::init()
 {
     fx_ = std::make_unique<Fixture>(3200);
     QVERIFY(fx_->ok);
+    dir_ = std::make_unique<QTemporaryDir>();
 }
 
 void DownloadWindowTest::cleanup()
@@ -238,7 +239,7 @@ void DownloadWindowTest::verify()
         fx_->onMeans = Power::On;
     int port = 0;
     if (drive == "no port") {
-        qputenv("HXLOADER_COM2", QFile::encodeName(dir_.filePath("no-such-device")));
+        qputenv("HXLOADER_COM2", QFile::encodeName(dir_->filePath("no-such-device")));
         port = 1;
     }
 
@@ -339,7 +340,7 @@ void DownloadWindowTest::filters()
 
 void DownloadWindowTest::completeFirmware()
 {
-    const QString path = dir_.filePath("fw5200.hex");
+    const QString path = dir_->filePath("fw5200.hex");
     QVERIFY(transfertest::WriteAll(path, firmware5200()));
     CommEnabled = true; // the link's switch was left on
 
@@ -381,7 +382,7 @@ void DownloadWindowTest::completeFirmware()
 
 void DownloadWindowTest::completeParameters()
 {
-    const QString path = dir_.filePath("new.32d");
+    const QString path = dir_->filePath("new.32d");
     QVERIFY(transfertest::WriteAll(path, image(7)));
     hxsim::Drive& d = fx_->drive();
     QVector<int> kept;
@@ -428,7 +429,7 @@ void DownloadWindowTest::refusedFiles()
     QFETCH(QByteArray, content);
     QFETCH(QString, where);
 
-    const QString path = dir_.filePath(parameters ? "bad.32d" : "bad.hex");
+    const QString path = dir_->filePath(parameters ? "bad.32d" : "bad.hex");
     QVERIFY(transfertest::WriteAll(path, content));
     DownloadWindow* w = verified(parameters);
     QVERIFY(w);
@@ -452,7 +453,7 @@ void DownloadWindowTest::refusedFiles()
 
 void DownloadWindowTest::linkLostMidTransfer()
 {
-    const QString path = dir_.filePath("fw.hex");
+    const QString path = dir_->filePath("fw.hex");
     QVERIFY(transfertest::WriteAll(path, firmware5200()));
     DownloadWindow* w = verified(false);
     QVERIFY(w);
@@ -508,7 +509,7 @@ void DownloadWindowTest::closeDuringTransfer()
     QFETCH(bool, mainWindow);
     QFETCH(bool, abort);
 
-    const QString path = dir_.filePath("fw.hex");
+    const QString path = dir_->filePath("fw.hex");
     QVERIFY(transfertest::WriteAll(path, firmware5200()));
     Registry::instance().show(win::INFO); // a window that no list closes
     DownloadWindow* w = verified(false);
