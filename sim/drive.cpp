@@ -123,21 +123,43 @@ int Drive::executeRegister(int release)
 void Drive::setFault(const Fault& f)
 {
     QMutexLocker lock(&mutex_);
-    fault_ = f;
-    if (fault_.count == 0)
-        fault_ = Fault{};
+    faults_.set(f);
+}
+
+void Drive::addFault(const Fault& f)
+{
+    QMutexLocker lock(&mutex_);
+    faults_.add(f);
 }
 
 void Drive::clearFault()
 {
     QMutexLocker lock(&mutex_);
-    fault_ = Fault{};
+    faults_.clear();
 }
 
 Fault Drive::fault() const
 {
     QMutexLocker lock(&mutex_);
-    return fault_;
+    return faults_.first();
+}
+
+QList<Fault> Drive::faults() const
+{
+    QMutexLocker lock(&mutex_);
+    return faults_.all();
+}
+
+void Drive::setSilent(bool silent)
+{
+    QMutexLocker lock(&mutex_);
+    silent_ = silent;
+}
+
+bool Drive::silent() const
+{
+    QMutexLocker lock(&mutex_);
+    return silent_;
 }
 
 QList<Request> Drive::requests() const
@@ -183,18 +205,11 @@ bool Drive::takesDrive(int drive) const
     return drive == driveNumber_ || drive == kBroadcastDrive;
 }
 
-// Decides whether the scripted fault hits a request for the given address and,
-// if so, counts it off. The fault clears itself once its count runs out.
+// Decides whether a scripted fault hits a request for the given address and,
+// if so, counts it off.
 bool Drive::takeFault(int address, Fault* hit)
 {
-    if (fault_.kind == FaultKind::None || fault_.count == 0)
-        return false;
-    if (fault_.address >= 0 && fault_.address != address)
-        return false;
-    *hit = fault_;
-    if (fault_.count > 0 && --fault_.count == 0)
-        fault_ = Fault{};
-    return true;
+    return faults_.take(address, hit);
 }
 
 void Drive::applyWrite(int address, int value, bool ram)
@@ -270,7 +285,7 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
     const bool intact = !req.write || checksum(frame, 5) == byteAt(frame, 5);
 
     Fault hit;
-    if (takesDrive(req.drive) && intact && !(takeFault(req.address, &hit) && hit.kind == FaultKind::Silent)) {
+    if (takesDrive(req.drive) && intact && !silent_ && !(takeFault(req.address, &hit) && hit.kind == FaultKind::Silent)) {
         // A silent drive does not act on the request either: a write that
         // gets no echo stores nothing. Every other fault still stores.
         QByteArray answer = frame;

@@ -10,6 +10,8 @@
 #include <QVector>
 #include <cstdint>
 
+#include "sim/faults.h"
+
 namespace hxsim {
 
 struct Request {
@@ -27,26 +29,6 @@ struct Request {
 struct ExecutedCommand {
     int code = 0;
     qint64 atMs = 0;
-};
-
-enum class FaultKind {
-    None,
-    Silent,        // no answer at all
-    Delay,         // the right answer, sent after delayMs
-    WrongChecksum, // read: value checksum off by one; write: last echo byte changed
-    WrongEcho,     // write: one echo byte changed; read: first byte changed (not checked)
-    ExtraByte,     // the right answer followed by one more byte
-    Split,         // the right answer in pieces (pieceBytes each), delayMs between them
-    Garbage,       // garbageBytes of noise before the right answer
-};
-
-struct Fault {
-    FaultKind kind = FaultKind::None;
-    int delayMs = 0;
-    int pieceBytes = 2;
-    int garbageBytes = 3;
-    int count = -1;   // how many of the next matching requests it hits; -1: until cleared
-    int address = -1; // only requests for this address; -1: every address
 };
 
 class Drive {
@@ -70,11 +52,20 @@ public:
     static int codeRegister(int release);
     static int executeRegister(int release);
 
-    // A fault with count 0 clears at once; one whose count runs out clears
-    // itself, and fault() then reports FaultKind::None.
+    // Scripted faults (faults.h). setFault replaces all faults by one (a
+    // fault with count 0 clears them); addFault adds one after the others. A
+    // fault whose count runs out clears itself; fault() reports the first
+    // one in force, FaultKind::None when there is none.
     void setFault(const Fault& f);
+    void addFault(const Fault& f);
     void clearFault();
     Fault fault() const;
+    QList<Fault> faults() const;
+
+    // A silent drive hears nothing: it neither answers nor acts on a frame,
+    // and no fault counts the frame.
+    void setSilent(bool silent);
+    bool silent() const;
 
     QList<Request> requests() const;
     void clearRequests();
@@ -125,7 +116,8 @@ private:
     int release_;
     QVector<int16_t> ram_;
     QVector<int16_t> rom_;
-    Fault fault_;
+    FaultScript faults_;
+    bool silent_ = false;
     QList<Request> log_;
     QList<ExecutedCommand> commands_;
     qint64 startNs_;

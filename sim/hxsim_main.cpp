@@ -1,6 +1,9 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
 // the first line of standard output and serves until SIGINT or SIGTERM.
 #include "sim/control.h"
+// SIGUSR1 silences the drive (a pulled cable) and the next one wakes it.
+#include "sim/drift.h"
+#include "sim/paramset.h"
 #include "sim/pty.h"
 
 #include <QFile>
@@ -21,7 +24,7 @@ namespace {
 
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
-    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]...\n"
+    "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
     "             [--mode on|download|off] [--no-firmware] [--control PATH]\n"
     "       hxsim [--release R] --save-firmware PATH\n"
     "\n"
@@ -32,6 +35,8 @@ const char kUsage[] =
     "  --link PATH        make PATH a symbolic link to the device while running\n"
     "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
+    "  --blank            start with every word 0 (else a plausible parameter set of\n"
+    "                     the release, whose live values drift a little)\n"
     "  --mode M           power at start: on (default), download (switched on in\n"
     "                     download mode) or off\n"
     "  --no-firmware      the drive has no valid firmware: silent when on, release 0\n"
@@ -39,7 +44,8 @@ const char kUsage[] =
     "  --control PATH     a named pipe (made if missing) that switches the drive:\n"
     "                     write the line off, on or on download to it\n"
     "  --save-firmware PATH  write the drive's firmware as a firmware file and exit\n"
-    "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n";
+    "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
+    "SIGUSR1 silences the drive (it answers nothing), the next SIGUSR1 wakes it.\n";
 
 struct WordSetting {
     int address = 0;
@@ -57,6 +63,7 @@ struct Options {
     bool noFirmware = false;
     std::string control;
     std::string saveFirmware;
+    bool blank = false;
 };
 
 bool parseNumber(const std::string& text, long min, long max, int* out)
@@ -111,6 +118,10 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         }
         if (name == "--no-firmware") {
             opt->noFirmware = true;
+            continue;
+        }
+        if (name == "--blank") {
+            opt->blank = true;
             continue;
         }
         if (name.rfind("--", 0) != 0) {
@@ -224,22 +235,29 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The signals that end the program are taken by sigwait below; blocking
-    // them before the serving thread starts keeps them away from it.
-    sigset_t endSignals;
-    sigemptyset(&endSignals);
-    sigaddset(&endSignals, SIGINT);
-    sigaddset(&endSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+    // The signals that end the program or silence the drive are taken by
+    // sigwait below; blocking them before the serving thread starts keeps
+    // them away from it.
+    sigset_t waited;
+    sigemptyset(&waited);
+    sigaddset(&waited, SIGINT);
+    sigaddset(&waited, SIGTERM);
+    sigaddset(&waited, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
     if (!opt.saveFirmware.empty())
         return saveFirmware(drive, opt);
     drive.loadParameterArea();
+    if (!opt.blank)
+        hxsim::LoadParameterSet(drive);
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
     drive.setFirmwareValid(!opt.noFirmware);
     drive.setPower(opt.power);
+    hxsim::Drift drift(drive);
+    if (!opt.blank)
+        drift.start();
 
     hxsim::PtyServer server(drive);
     server.setBaud(opt.baud);
@@ -269,11 +287,19 @@ int main(int argc, char** argv)
     std::printf("%s\n", device.c_str());
     std::fflush(stdout);
 
-    int sig = 0;
-    while (sigwait(&endSignals, &sig) != 0) {
+    for (;;) {
+        int sig = 0;
+        if (sigwait(&waited, &sig) != 0)
+            continue;
+        if (sig != SIGUSR1)
+            break;
+        const bool silent = !drive.silent();
+        drive.setSilent(silent);
+        std::fprintf(stderr, silent ? "hxsim: the drive is silent\n" : "hxsim: the drive answers again\n");
     }
 
     control.stop();
+    drift.stop();
     server.stop();
     if (!opt.link.empty())
         removeLink(opt.link, device);

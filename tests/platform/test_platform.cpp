@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -174,6 +175,51 @@ private slots:
         QCOMPARE(seam.requests.size(), 2);
         QCOMPARE(seam.requests[0].kind, FileDialogKind::Save);
         QCOMPARE(seam.requests[0].filter, QString("*.32d"));
+    }
+
+    void fileFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow(".32d") << "Parametri (*.32d)|*.32d" << "Parametri (*.32d)";
+        QTest::newRow("blank in the display") << "Parametri (*.52d )|*.52d" << "Parametri (*.52d)";
+        QTest::newRow("any release") << "Parametri (*.xxd)|*.*d" << "Parametri (*.*d)";
+        QTest::newRow("program") << "Programma (*.hex)|*.hex" << "Programma (*.hex)";
+        QTest::newRow("two pairs") << "Programma (*.hex)|*.hex|Parametri (*.30d)|*.30d"
+                                   << "Programma (*.hex);;Parametri (*.30d)";
+        QTest::newRow("no parentheses") << "Parametri|*.40d" << "Parametri (*.40d)";
+        QTest::newRow("two patterns") << "Testo (*.txt)|*.txt;*.TXT" << "Testo (*.txt *.TXT)";
+        QTest::newRow("empty") << "" << "";
+    }
+    void fileFilters()
+    {
+        QFETCH(QString, filter);
+        QTEST(QtFileFilter(filter), "qt");
+    }
+
+    // The dialog Qt shows matches files by the converted filter; the seam
+    // sees the text the window passed.
+    void fileDialogGivesQtTheConvertedFilter()
+    {
+        QStringList shown;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shown = dialog->nameFilters();
+                dialog->reject();
+            }
+        });
+        closer.start();
+        const QString name = FileDialog(FileDialogKind::Open, nullptr, "Open", QDir::tempPath(),
+                                        "Parametri (*.xxd)|*.*d");
+        closer.stop();
+        QCOMPARE(name, QString());
+        QCOMPARE(shown, QStringList{"Parametri (*.*d)"});
+
+        FileDialogSeam seam;
+        FileDialog(FileDialogKind::Save, nullptr, "Save", "/tmp", "Parametri (*.52d )|*.52d");
+        QCOMPARE(seam.requests.at(0).filter, QString("Parametri (*.52d )|*.52d"));
     }
 
     void comPortNames()

@@ -1,5 +1,7 @@
 // The drive simulator, driven the way the loader drives it: through the slave
 // side of its pseudo-terminal with plain POSIX reads and writes.
+#include "sim/drift.h"
+#include "sim/paramset.h"
 #include "sim/pty.h"
 
 #include <QDir>
@@ -23,6 +25,7 @@ using hxsim::Fault;
 using hxsim::FaultKind;
 
 Q_DECLARE_METATYPE(hxsim::FaultKind)
+Q_DECLARE_METATYPE(hxsim::Fault)
 
 namespace {
 
@@ -167,6 +170,10 @@ private slots:
     void faults();
     void faultFilters_data();
     void faultFilters();
+    void severalFaults_data();
+    void severalFaults();
+    void setFaultReplacesAll();
+    void silentDrive();
     void splitPieces_data();
     void splitPieces();
     void requestLog();
@@ -179,12 +186,22 @@ private slots:
     void closePtyHangsUp();
     void programServes_data();
     void programServes();
+    void programSilencedBySignal();
+    void parameterSet_data();
+    void parameterSet();
+    void programParameterSet_data();
+    void programParameterSet();
+    void liveValuesDrift();
     void programRejectsBadArguments_data();
     void programRejectsBadArguments();
 
 private:
     // Sends request and checks that exactly expected comes back.
     void exchange(const QByteArray& request, const QByteArray& expected);
+    // Reads in order, each as drive@address:outcome (word a holds a * 3), the
+    // outcome one of ok (right answer), bad (wrong checksum), none (no
+    // answer); "clear" clears the faults.
+    void runSteps(const QString& steps);
 
     std::unique_ptr<hxsim::Simulator> sim_;
     std::unique_ptr<Line> line_;
@@ -444,8 +461,14 @@ void SimTest::faultFilters()
     f.address = address;
     d.setFault(f);
 
-    // Frames without an answer go out together with the next one, whose
-    // exact answer then shows that nothing came for them.
+    runSteps(steps);
+}
+
+// Frames without an answer go out together with the next one, whose exact
+// answer then shows that nothing came for them.
+void SimTest::runSteps(const QString& steps)
+{
+    Drive& d = sim_->drive();
     QByteArray pending;
     for (const QString& step : steps.split(' ')) {
         if (step == "clear") {
@@ -470,6 +493,93 @@ void SimTest::faultFilters()
     }
     QVERIFY(pending.isEmpty());
     QCOMPARE(line_->collectFor(100), QByteArray());
+}
+
+void SimTest::severalFaults_data()
+{
+    QTest::addColumn<QList<Fault>>("faults");
+    QTest::addColumn<QString>("steps"); // as in faultFilters
+
+    auto fault = [](FaultKind kind, int count, int address, QList<int> addresses = {}, int pass = 0) {
+        Fault f;
+        f.kind = kind;
+        f.count = count;
+        f.address = address;
+        f.addresses = addresses;
+        f.pass = pass;
+        return f;
+    };
+    const FaultKind bad = FaultKind::WrongChecksum;
+    const FaultKind none = FaultKind::Silent;
+
+    QTest::newRow("two addresses, one fault each")
+        << QList<Fault>{fault(bad, 1, 600), fault(none, 1, 601)} << "1@601:none 1@600:bad 1@601:ok 1@600:ok";
+    QTest::newRow("a set of addresses")
+        << QList<Fault>{fault(bad, 2, -1, {600, 602})} << "1@600:bad 1@601:ok 1@602:bad 1@600:ok 1@602:ok";
+    QTest::newRow("the first two frames pass")
+        << QList<Fault>{fault(bad, 1, 601, {}, 2)} << "1@601:ok 1@600:ok 1@601:ok 1@601:bad 1@601:ok";
+    QTest::newRow("a set, one frame passes")
+        << QList<Fault>{fault(bad, 2, -1, {600, 601}, 1)} << "1@601:ok 1@602:ok 1@600:bad 1@601:bad 1@600:ok";
+    QTest::newRow("every address, three pass, until cleared")
+        << QList<Fault>{fault(bad, -1, -1, {}, 3)} << "1@600:ok 1@601:ok 1@602:ok 1@600:bad 1@601:bad clear 1@600:ok";
+    QTest::newRow("the first fault in order hits, the second waits")
+        << QList<Fault>{fault(bad, 1, 600), fault(none, 1, 600)} << "1@600:bad 1@600:none 1@600:ok";
+    QTest::newRow("a passing fault counts frames another one hit")
+        << QList<Fault>{fault(bad, 1, -1), fault(none, 1, 600, {}, 1)} << "1@600:bad 1@600:none 1@600:ok";
+    QTest::newRow("frames of other drives do not count")
+        << QList<Fault>{fault(bad, 1, 600, {}, 1)} << "2@600:none 1@600:ok 1@600:bad";
+}
+
+void SimTest::severalFaults()
+{
+    QFETCH(QList<Fault>, faults);
+    QFETCH(QString, steps);
+
+    Drive& d = sim_->drive();
+    for (int a = 600; a <= 602; ++a)
+        d.setWord(a, a * 3);
+    for (const Fault& f : faults)
+        d.addFault(f);
+    QCOMPARE(d.faults().size(), faults.size());
+    runSteps(steps);
+}
+
+// setFault replaces every fault added before; a spent fault is gone.
+void SimTest::setFaultReplacesAll()
+{
+    Drive& d = sim_->drive();
+    Fault a;
+    a.kind = FaultKind::Silent;
+    Fault b;
+    b.kind = FaultKind::WrongChecksum;
+    b.count = 1;
+    d.addFault(a);
+    d.addFault(a);
+    d.setFault(b);
+    QCOMPARE(d.faults().size(), 1);
+    QCOMPARE(d.fault().kind, FaultKind::WrongChecksum);
+    d.setWord(600, 1800);
+    runSteps("1@600:bad 1@600:ok");
+    QVERIFY(d.faults().isEmpty());
+    QCOMPARE(d.fault().kind, FaultKind::None);
+}
+
+// A silent drive neither answers nor stores, and its frames use up no fault.
+void SimTest::silentDrive()
+{
+    Drive& d = sim_->drive();
+    d.setWord(600, 1800);
+    Fault f;
+    f.kind = FaultKind::WrongChecksum;
+    f.count = 1;
+    d.setFault(f);
+    d.setSilent(true);
+    QVERIFY(d.silent());
+    QVERIFY(line_->send(writeFrame(1, 600, 7) + readFrame(1, 600)));
+    QCOMPARE(line_->collectFor(200), QByteArray());
+    QCOMPARE(int(d.word(600)), 1800);
+    d.setSilent(false);
+    runSteps("1@600:bad 1@600:ok");
 }
 
 void SimTest::splitPieces_data()
@@ -745,6 +855,136 @@ void SimTest::programServes()
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(!QFileInfo(link).isSymLink());
     QVERIFY(!QFileInfo::exists(link));
+}
+
+// SIGUSR1 silences the program's drive and the next one wakes it.
+void SimTest::programSilencedBySignal()
+{
+    QProcess p;
+    p.start(HXSIM_PATH, {"--word", "600=1800"});
+    QVERIFY(p.waitForStarted());
+    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
+    }
+    const QString device = QString::fromLocal8Bit(p.readLine()).trimmed();
+    QVERIFY2(device.startsWith("/dev/pts/"), qPrintable(device));
+    Line line(device);
+    QVERIFY(line.isOpen());
+    const QByteArray read = readFrame(1, 600);
+    const QByteArray answer = readAnswer(read, 1800);
+    auto answers = [&] {
+        // The signal is taken by another thread: wait for it to land.
+        QByteArray got;
+        for (int i = 0; i < 20 && got.isEmpty(); ++i) {
+            line.send(read);
+            got = line.collectFor(100);
+        }
+        return got;
+    };
+
+    QVERIFY(line.send(read));
+    QCOMPARE(line.receive(int(answer.size())).toHex(' '), answer.toHex(' '));
+    QCOMPARE(::kill(static_cast<pid_t>(p.processId()), SIGUSR1), 0);
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardError()).contains("silent"), 5000);
+    QVERIFY(line.send(read));
+    QCOMPARE(line.collectFor(300), QByteArray());
+    QCOMPARE(::kill(static_cast<pid_t>(p.processId()), SIGUSR1), 0);
+    const QByteArray woke = answers();
+    QVERIFY(!woke.isEmpty());
+    QVERIFY(woke.startsWith(answer));
+
+    QCOMPARE(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+}
+
+// A new drive holds zero words; the parameter set fills the editor's words
+// for its release group and leaves the keypad unlocked.
+void SimTest::parameterSet_data()
+{
+    QTest::addColumn<int>("release");
+    QTest::addColumn<QList<int>>("filled");
+    QTest::addColumn<QList<int>>("untouched");
+    // e1000 and the motor inductance move between the groups, so do the
+    // thermal selection, the AFW words and the exchange variables.
+    QTest::newRow("3200") << 3200 << QList<int>{619, 733, 986, 985, 959, 958} << QList<int>{763, 672, 970, 964};
+    QTest::newRow("3204") << 3204 << QList<int>{619, 733, 986, 985, 959, 958} << QList<int>{763, 672, 970, 964};
+    QTest::newRow("5200") << 5200 << QList<int>{619, 733, 763, 672, 971, 970, 964} << QList<int>{986, 985};
+}
+
+void SimTest::parameterSet()
+{
+    QFETCH(int, release);
+    QFETCH(QList<int>, filled);
+    QFETCH(QList<int>, untouched);
+    Drive d(1, release);
+    for (int a : filled + untouched)
+        QCOMPARE(int(d.word(a)), 0);
+    hxsim::LoadParameterSet(d);
+    for (int a : filled)
+        QVERIFY2(d.word(a) != 0, qPrintable(QString::number(a)));
+    for (int a : untouched)
+        QVERIFY2(d.word(a) == 0, qPrintable(QString::number(a)));
+    QCOMPARE(d.word(640) & 0x2000, 0);
+    QCOMPARE(int(d.word(512)), release);
+    QCOMPARE(int(d.word(619, false)), 0); // working memory only
+}
+
+// hxsim loads the set unless --blank; --word overrides it.
+void SimTest::programParameterSet_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("zero");
+    QTest::addColumn<int>("exact"); // -1: any value
+    QTest::newRow("by default") << QStringList{} << 733 << false << -1;
+    QTest::newRow("5200 by default") << QStringList{"--release", "5200"} << 672 << false << -1;
+    QTest::newRow("blank") << QStringList{"--blank"} << 733 << true << 0;
+    QTest::newRow("--word overrides") << QStringList{"--word", "733=125"} << 733 << false << 125;
+}
+
+void SimTest::programParameterSet()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, address);
+    QFETCH(bool, zero);
+    QFETCH(int, exact);
+    QProcess p;
+    p.start(HXSIM_PATH, args);
+    QVERIFY(p.waitForStarted());
+    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
+    }
+    const QString device = QString::fromLocal8Bit(p.readLine()).trimmed();
+    {
+        Line line(device);
+        QVERIFY(line.isOpen());
+        QVERIFY(line.send(readFrame(1, address)));
+        const QByteArray answer = line.receive(6);
+        QCOMPARE(answer.size(), 6);
+        const int value = int16_t((uint8_t(answer[3]) << 8) | uint8_t(answer[4]));
+        QCOMPARE(value == 0, zero);
+        if (exact >= 0)
+            QCOMPARE(value, exact);
+    }
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
+}
+
+// The live values wander near their start values; other words stay.
+void SimTest::liveValuesDrift()
+{
+    Drive d(1, 3200);
+    hxsim::LoadParameterSet(d);
+    const int speed = d.word(725);
+    const int bus = d.word(864);
+    const int acceleration = d.word(619);
+    hxsim::Drift drift(d);
+    drift.start();
+    QTRY_VERIFY_WITH_TIMEOUT(d.word(725) != speed || d.word(864) != bus, 10000);
+    drift.stop();
+    QVERIFY(std::abs(d.word(725) - speed) <= 10);
+    QVERIFY(std::abs(d.word(864) - bus) <= 10);
+    QCOMPARE(int(d.word(619)), acceleration);
 }
 
 void SimTest::programRejectsBadArguments_data()

@@ -1,0 +1,277 @@
+#include "parfiles/imagefile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace hx::image {
+
+namespace {
+
+// A line longer than this is refused before its content is looked at; it
+// bounds what the reader takes from a file that is not an image at all.
+constexpr int kMaxLineBytes = 1024;
+
+QString Digits(qint64 value)
+{
+    // The magnitude without a sign; qint64's lowest value cannot be negated.
+    const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    return QString::number(magnitude);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// What a refused line showed, made printable and kept short.
+QString Shown(const QByteArray& line)
+{
+    constexpr int kShown = 40;
+    QString text;
+    const int n = static_cast<int>(std::min<qsizetype>(line.size(), kShown));
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line.at(i));
+        if (c < 0x20 || c == 0x7f)
+            text += QLatin1String("\\x") + QStringLiteral("%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
+        else
+            text += QChar(c); // Latin-1
+    }
+    if (line.size() > kShown)
+        text += QLatin1String("...");
+    return text;
+}
+
+// One line's number: blanks or tabs, an optional minus, digits, blanks or
+// tabs. Returns false when the line holds anything else.
+bool LineNumber(const QByteArray& line, qint64* value, bool* inRange)
+{
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (i < n && IsBlank(line.at(i)))
+        ++i;
+    bool negative = false;
+    if (i < n && line.at(i) == '-') {
+        negative = true;
+        ++i;
+    }
+    const qsizetype firstDigit = i;
+    qint64 magnitude = 0;
+    bool tooBig = false;
+    while (i < n && line.at(i) >= '0' && line.at(i) <= '9') {
+        if (!tooBig) {
+            magnitude = magnitude * 10 + (line.at(i) - '0');
+            if (magnitude > 1'000'000)
+                tooBig = true; // far outside the range: stop counting before overflow
+        }
+        ++i;
+    }
+    if (i == firstDigit)
+        return false;
+    while (i < n && IsBlank(line.at(i)))
+        ++i;
+    if (i != n)
+        return false;
+    *value = negative ? -magnitude : magnitude;
+    *inRange = !tooBig && *value >= kMinValue && *value <= kMaxValue;
+    return true;
+}
+
+} // namespace
+
+QString PrintForm(qint64 value)
+{
+    return (value < 0 ? QLatin1String("-") : QLatin1String(" ")) + Digits(value) + QLatin1Char(' ');
+}
+
+QString PlainForm(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString SignForm(qint64 value)
+{
+    return (value < 0 ? QLatin1String("-") : QLatin1String(" ")) + Digits(value);
+}
+
+quint16 DriveWord(qint64 value)
+{
+    return static_cast<quint16>(static_cast<quint64>(value) & 0xFFFFu);
+}
+
+QString ReleaseCode(const QString& fileName)
+{
+    if (fileName.size() < 3)
+        return QString();
+    return fileName.mid(fileName.size() - 3, 2);
+}
+
+bool IsDigitCode(const QString& code)
+{
+    return code.size() == 2 && code.at(0) >= QLatin1Char('0') && code.at(0) <= QLatin1Char('9')
+        && code.at(1) >= QLatin1Char('0') && code.at(1) <= QLatin1Char('9');
+}
+
+QString ReleaseDisplay(const QString& code)
+{
+    if (code.size() != 2)
+        return QString();
+    return code.at(0) + QLatin1String(".") + code.at(1);
+}
+
+int ReleaseCodeOfDrive(int driveRelease)
+{
+    if (driveRelease >= 3200 && driveRelease <= 3205)
+        return 32;
+    if (driveRelease == 5200)
+        return 52;
+    const int r = driveRelease < 0 ? -driveRelease : driveRelease;
+    return (r / 1000 % 10) * 10 + r / 10 % 10;
+}
+
+QStringList ComposeImage(const QVector<IndexLine>& entries)
+{
+    QStringList lines;
+    lines.reserve(kLines);
+    for (int block = 0; block < 3; ++block) {
+        for (int i = 0; i < kBlockLines; ++i) {
+            if (i >= entries.size())
+                lines << kUnused;
+            else if (block == 0)
+                lines << entries.at(i).block0;
+            else
+                lines << PrintForm(entries.at(i).value + block);
+        }
+    }
+    return CompleteImage(lines);
+}
+
+QStringList CompleteImage(QStringList blocks0to2)
+{
+    for (int i = 0; i < kBlockLines; ++i)
+        blocks0to2 << kUnused;
+    return blocks0to2;
+}
+
+bool WriteImageFile(const QString& path, const QStringList& lines, QString* reason)
+{
+    QByteArray data;
+    data.reserve(lines.size() * 8);
+    for (const QString& line : lines) {
+        data += line.toLatin1();
+        data += "\r\n";
+    }
+    // Unbuffered, so that a short write (a full disk) shows here: a buffered
+    // QSaveFile takes a partly flushed buffer as success and commits it.
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qint64 done = 0; ok && done < data.size();) {
+        const qint64 n = file.write(data.constData() + done, data.size() - done);
+        ok = n > 0;
+        done += n;
+    }
+    if (ok)
+        ok = file.commit();
+    if (!ok) {
+        if (reason)
+            *reason = file.errorString();
+        file.cancelWriting();
+    }
+    return ok;
+}
+
+bool ParseImage(const QByteArray& data, int count, ImageLines* out, ReadError* error)
+{
+    ImageLines result;
+    result.texts.reserve(count);
+    result.values.reserve(count);
+    qsizetype pos = 0;
+    for (int k = 0; k < count; ++k) {
+        const int lineNo = k + 1;
+        if (pos >= data.size()) {
+            if (error)
+                *error = ReadError{ReadError::Missing, lineNo, QString(), QString()};
+            return false;
+        }
+        qsizetype end = data.indexOf('\n', pos);
+        const qsizetype next = end < 0 ? data.size() : end + 1;
+        if (end < 0)
+            end = data.size();
+        qsizetype contentEnd = end;
+        if (end > pos && end < data.size() && data.at(end - 1) == '\r')
+            --contentEnd; // CR LF; a lone CR is part of the line
+        const QByteArray line = data.mid(pos, contentEnd - pos);
+        if (line.size() > kMaxLineBytes) {
+            if (error)
+                *error = ReadError{ReadError::TooLong, lineNo, Shown(line), QString()};
+            return false;
+        }
+        qint64 value = 0;
+        bool inRange = false;
+        if (!LineNumber(line, &value, &inRange)) {
+            if (error)
+                *error = ReadError{ReadError::NotANumber, lineNo, Shown(line), QString()};
+            return false;
+        }
+        if (!inRange) {
+            if (error)
+                *error = ReadError{ReadError::OutOfRange, lineNo, Shown(line).trimmed(), QString()};
+            return false;
+        }
+        result.texts << QString::fromLatin1(line);
+        result.values << value;
+        pos = next;
+    }
+    if (out)
+        *out = result;
+    if (error)
+        *error = ReadError{};
+    return true;
+}
+
+bool ReadImageFile(const QString& path, int count, ImageLines* out, ReadError* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = ReadError{ReadError::Unreadable, 0, QString(), file.errorString()};
+        return false;
+    }
+    // Every acceptable line fits in kMaxLineBytes and its line end; a longer
+    // one is refused within what is read here.
+    const qint64 budget = static_cast<qint64>(count) * (kMaxLineBytes + 2) + 1;
+    const QByteArray data = file.read(budget);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = ReadError{ReadError::Unreadable, 0, QString(), file.errorString()};
+        return false;
+    }
+    return ParseImage(data, count, out, error);
+}
+
+QStringList DescribeReadError(const QString& path, const ReadError& error, int languageIndex)
+{
+    const bool it = languageIndex == 0;
+    QStringList lines;
+    lines << (it ? QStringLiteral("File dei parametri rifiutato: %1") : QStringLiteral("Parameter file refused: %1")).arg(path);
+    const QString n = QString::number(error.line);
+    switch (error.kind) {
+    case ReadError::None:
+        break;
+    case ReadError::Unreadable:
+        lines << (it ? QStringLiteral("Impossibile leggere il file: %1") : QStringLiteral("The file cannot be read: %1")).arg(error.reason);
+        break;
+    case ReadError::Missing:
+        lines << (it ? QStringLiteral("Il file termina prima della riga %1.") : QStringLiteral("The file ends before line %1.")).arg(n);
+        break;
+    case ReadError::NotANumber:
+        lines << (it ? QStringLiteral("Riga %1: \"%2\" non è un numero intero.") : QStringLiteral("Line %1: \"%2\" is not a whole number.")).arg(n, error.found);
+        break;
+    case ReadError::OutOfRange:
+        lines << (it ? QStringLiteral("Riga %1: %2 è fuori dall'intervallo da -32768 a 65537.")
+                     : QStringLiteral("Line %1: %2 is outside the range -32768 to 65537.")).arg(n, error.found);
+        break;
+    case ReadError::TooLong:
+        lines << (it ? QStringLiteral("Riga %1: la riga è troppo lunga (\"%2\").") : QStringLiteral("Line %1: the line is too long (\"%2\").")).arg(n, error.found);
+        break;
+    }
+    return lines;
+}
+
+} // namespace hx::image

@@ -1,0 +1,103 @@
+#pragma once
+// The parameter image file (*.NNd): a copy of the drive's 1024-word
+// non-volatile parameter area, one whole number per text line, in four blocks
+// of 256 lines (the value, the value + 1, the value + 2, then "-1"). Single-byte
+// text, every line ended by CR LF. No widgets here: the upload, the parameter
+// download, the parameter-file editor and the converters share it.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace hx::image {
+
+constexpr int kLines = 1024;        // lines of a whole image
+constexpr int kBlockLines = 256;    // lines of one block = parameter indices
+constexpr int kValueLines = 768;    // blocks 0 to 2
+constexpr qint64 kMinValue = -32768; // a word read signed from the drive
+constexpr qint64 kMaxValue = 65537;  // blocks 1 and 2 of an unsigned 65535
+inline const QString kUnused = QStringLiteral("-1");
+
+// Number forms of a line.
+// Print form: a blank or a minus in front of the digits, one blank behind
+// (1234 -> " 1234 ", -1 -> "-1 ").
+QString PrintForm(qint64 value);
+// Plain form: the digits as text (1234 -> "1234", -1 -> "-1").
+QString PlainForm(qint64 value);
+// Sign form: a blank or a minus in front of the digits, nothing behind
+// (1234 -> " 1234", -1 -> "-1").
+QString SignForm(qint64 value);
+
+// The 16-bit drive word a number stands for: its low 16 bits (65535 and -1,
+// 40960 and -24576 are the same word).
+quint16 DriveWord(qint64 value);
+
+// Release code of a file name: the two characters in front of its last
+// character ("motor.52d" -> "52", "a.hx2" -> "hx"); empty for a name of fewer
+// than three characters.
+QString ReleaseCode(const QString& fileName);
+// True when the code is two decimal digits (only such a code names templates).
+bool IsDigitCode(const QString& code);
+// The release as shown: first character, a point, second character ("5.2").
+// Empty for a code that is not two characters long.
+QString ReleaseDisplay(const QString& code);
+// The code the upload proposes for a drive software release: 3200 to 3205
+// give 32, 5200 gives 52, any other release its thousands digit followed by
+// its tens digit (1700 -> 10).
+int ReleaseCodeOfDrive(int driveRelease);
+
+// One parameter index as a writer that recomputes blocks 1 and 2 puts it:
+// block 0 holds `block0` as it stands, blocks 1 and 2 hold value + 1 and
+// value + 2 in print form.
+struct IndexLine {
+    QString block0;
+    qint64 value = 0;
+};
+
+// The whole image from the indices that carry a parameter (at most 256, index
+// i = entries[i]): every index from entries.size() to 255 holds "-1" in
+// blocks 0, 1 and 2, and block 3 is 256 lines "-1".
+QStringList ComposeImage(const QVector<IndexLine>& entries);
+// Blocks 0 to 2 as given (768 lines) followed by block 3's 256 lines "-1".
+QStringList CompleteImage(QStringList blocks0to2);
+
+// Writes the lines as the file at path: Latin-1, CR LF after every line,
+// nothing after the last. Atomic: the file appears whole or not at all, and a
+// failure leaves an existing file untouched. On failure returns false and
+// puts the system's reason into *reason.
+bool WriteImageFile(const QString& path, const QStringList& lines, QString* reason = nullptr);
+
+// What the reader found wrong, with the line counted from 1.
+struct ReadError {
+    enum Kind {
+        None,
+        Unreadable, // the file cannot be opened or read (reason holds why)
+        Missing,    // the file ends before line `line`
+        NotANumber, // `found` is not an optional minus and digits
+        OutOfRange, // `found` lies outside -32768 to 65537
+        TooLong,    // line `line` is longer than any number with blanks around
+    };
+    Kind kind = None;
+    int line = 0;
+    QString found;
+    QString reason;
+};
+
+// The first lines of an image, as read.
+struct ImageLines {
+    QStringList texts;     // each line without its line end, as it stood
+    QVector<qint64> values; // the number of each line
+};
+
+// The strict reader: each of the first `count` lines must be an optional minus
+// and decimal digits, with blanks or tabs around, from -32768 to 65537; lines
+// end with CR LF or LF (the last may end with the file). Later lines are not
+// read. Refuses the whole file at its first bad line.
+bool ParseImage(const QByteArray& data, int count, ImageLines* out, ReadError* error);
+bool ReadImageFile(const QString& path, int count, ImageLines* out, ReadError* error);
+
+// The refusal as message lines naming file, line and what was found, Italian
+// for language 0, English otherwise.
+QStringList DescribeReadError(const QString& path, const ReadError& error, int languageIndex);
+
+} // namespace hx::image
