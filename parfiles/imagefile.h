@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+class QSaveFile;
+
 namespace hx::image {
 
 constexpr int kLines = 1024;        // lines of a whole image
@@ -66,6 +68,10 @@ QStringList CompleteImage(QStringList blocks0to2);
 // failure leaves an existing file untouched. On failure returns false and
 // puts the system's reason into *reason.
 bool WriteImageFile(const QString& path, const QStringList& lines, QString* reason = nullptr);
+// The same into a file that the caller opened beforehand, write-only and
+// unbuffered (the upload opens its target before the first request): writes
+// the lines and commits, or discards the file and gives the reason.
+bool CommitImageFile(QSaveFile& file, const QStringList& lines, QString* reason = nullptr);
 
 // What the reader found wrong, with the line counted from 1.
 struct ReadError {

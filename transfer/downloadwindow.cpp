@@ -6,14 +6,15 @@
 #include "link/serialwindow.h"
 #include "link/state.h"
 #include "link/steps.h"
+#include "parfiles/imagefile.h"
 #include "platform/filedialog.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
 #include "transfer/firmwarefile.h"
-#include "transfer/imagebridge.h"
 #include "widgets/linklabel.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -282,7 +283,7 @@ void DownloadWindow::Label2_Click()
 
     // The file is checked whole before the first request.
     FirmwareRead program;
-    ImageRead image;
+    QVector<int> image;
     if (firmware) {
         program = ReadFirmwareFile(path);
         if (!program.ok()) {
@@ -290,17 +291,19 @@ void DownloadWindow::Label2_Click()
             return;
         }
     } else {
-        image = ReadImageForDownload(path);
-        if (!image.ok) {
-            ShowImageRefusal(path, image.line, image.what);
+        image::ImageLines lines;
+        image::ReadError error;
+        if (!image::ReadImageFile(path, image::kLines, &lines, &error)) {
+            ShowFileRefusal(image::DescribeReadError(QDir::toNativeSeparators(path), error, LanguageIndex));
             return;
         }
+        image = QVector<int>(lines.values.cbegin(), lines.values.cend());
     }
     source->setText(path);
 
     const TransferOutcome out = runTransfer(firmware ? kFirmwareBytes : 3072, true, [&](const TransferHooks& hooks) {
         return firmware ? RunFirmwareDownload(DriveNumber, program.words, hooks)
-                        : RunParameterDownload(DriveNumber, image.values, hooks);
+                        : RunParameterDownload(DriveNumber, image, hooks);
     });
     if (!guard.alive())
         return;

@@ -147,15 +147,12 @@ void ShowFirmwareRefusal(const QString& path, const FirmwareRead& r)
     }
     const QString head = it ? QString::fromUtf8("Il file %1 non è un programma valido e non è stato inviato.")
                             : QStringLiteral("The file %1 is not a valid program and was not sent.");
-    MsgBox(JoinLines({head.arg(native(path)), why}), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+    ShowFileRefusal({head.arg(native(path)), why});
 }
 
-void ShowImageRefusal(const QString& path, int line, const QString& what)
+void ShowFileRefusal(const QStringList& lines)
 {
-    const QString text = italian()
-        ? QString::fromUtf8("Il file %1 non è un file di parametri valido e non è stato inviato.\rRiga %2: %3")
-        : QStringLiteral("The file %1 is not a valid parameter file and was not sent.\rLine %2: %3");
-    MsgBox(text.arg(native(path)).arg(line).arg(what), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+    MsgBox(JoinLines(lines), MsgIcon::Critical, MsgButtons::Ok, kTitle);
 }
 
 void ShowSaveFailure(const QString& path, const QString& reason)

@@ -1,6 +1,7 @@
 #pragma once
 // The transfer windows' messages and their file-move animation.
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -39,11 +40,10 @@ void StopAnimation(const AnimationParts& parts);
 
 // Our own boxes (critical, "HX4400 Loader", Italian for language 0, English
 // otherwise): a firmware file refused, naming the file, line, column and what
-// was found; an image file refused, naming the file, line and what was found
-// (the reader's description); a file that cannot be saved, with the system's
-// reason.
+// was found; a file refused with the lines that describe why; a file that
+// cannot be saved, with the system's reason.
 void ShowFirmwareRefusal(const QString& path, const FirmwareRead& read);
-void ShowImageRefusal(const QString& path, int line, const QString& what);
+void ShowFileRefusal(const QStringList& lines);
 void ShowSaveFailure(const QString& path, const QString& reason);
 
 } // namespace hx

@@ -1,6 +1,7 @@
 #include "transfer/transferform.h"
 
 #include "link/state.h"
+#include "parfiles/imagefile.h"
 #include "platform/messagebox.h"
 #include "platform/worklock.h"
 #include "widgets/filemove.h"
@@ -180,7 +181,7 @@ QString UploadParamFilter(int release)
         return k52;
     if (release >= 3200 && release <= 3205)
         return k32;
-    return byDigits(ReleaseDigits(release));
+    return byDigits(image::ReleaseCodeOfDrive(release));
 }
 
 } // namespace hx

@@ -72,7 +72,7 @@ int ReleaseDigits(int release);
 // ParamFileType.
 QString DownloadParamFilter(int release);
 // The upload window's: 5200 and 3200 to 3205 by name, any other release by
-// its digits.
+// the code of the release (its thousands and tens digit).
 QString UploadParamFilter(int release);
 
 // Registers the upload window HX_LOADER_DOWN and the download window

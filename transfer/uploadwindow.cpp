@@ -6,11 +6,11 @@
 #include "link/protocol.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
+#include "parfiles/imagefile.h"
 #include "platform/filedialog.h"
 #include "platform/menus.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
-#include "transfer/imagebridge.h"
 #include "widgets/linklabel.h"
 
 #include <QCoreApplication>
@@ -212,7 +212,7 @@ void UploadWindow::UploadParamFile()
     const QString path = destination->text();
     // An existing file stays as it is until the whole image is in.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         ShowSaveFailure(path, file.errorString());
         if (guard.alive())
             tempo->start();
@@ -230,14 +230,20 @@ void UploadWindow::UploadParamFile()
     Label1->hide();
 
     switch (out.end) {
-    case TransferEnd::Done:
-        if (file.write(ImageFileText(words)) < 0 || !file.commit()) {
-            ShowSaveFailure(path, file.errorString());
+    case TransferEnd::Done: {
+        // Each word in print form, as the drive answered it.
+        QStringList lines;
+        for (qint16 w : words)
+            lines << image::PrintForm(w);
+        QString reason;
+        if (!image::CommitImageFile(file, lines, &reason)) {
+            ShowSaveFailure(path, reason);
             if (!guard.alive())
                 return;
         }
         tempo->start();
         return;
+    }
     case TransferEnd::LinkLost:
         file.cancelWriting();
         ShowCommErrorAndEnd(LanguageIndex);
