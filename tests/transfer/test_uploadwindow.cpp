@@ -53,6 +53,7 @@ private slots:
     void filters_data();
     void filters();
     void unwritableTarget();
+    void failedCommit();
     void linkLostIdle();
     void linkLostMidTransfer_data();
     void linkLostMidTransfer();
@@ -230,6 +231,26 @@ void UploadWindowTest::unwritableTarget()
     QVERIFY(w->ProgressBar1->isHidden());
     QVERIFY(w->tempo->isActive());
     QVERIFY(!QFile::exists(path));
+}
+
+void UploadWindowTest::failedCommit()
+{
+    // The target's folder goes away while the upload runs.
+    QVERIFY(QDir(dir_->path()).mkdir("sub"));
+    const QString path = dir_->filePath("sub/drive.32d");
+    UploadWindow* w = ready();
+    QVERIFY(w);
+    fx_->whenRequests(100, [this] { QVERIFY(QDir(dir_->filePath("sub")).removeRecursively()); });
+    fx_->dialogs.answers << path;
+    QTest::mouseClick(w->Label2, Qt::LeftButton);
+
+    QCOMPARE(fx_->boxes.size(), 1);
+    QCOMPARE(fx_->boxes.first().icon, MsgIcon::Critical);
+    QVERIFY2(fx_->boxes.first().text.startsWith("The file " + path + " cannot be saved:\r"),
+             qPrintable(fx_->boxes.first().text));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(w->tempo->isActive());
+    QVERIFY(w->ProgressBar1->isHidden());
 }
 
 void UploadWindowTest::checkLinkLossSteps()
