@@ -107,9 +107,11 @@ void ControlPipe::run()
             const std::string line = pending.substr(0, eol);
             pending.erase(0, eol + 1);
             Power p = Power::On;
-            const bool taken = ParsePowerLine(line, &p);
+            bool taken = ParsePowerLine(line, &p);
             if (taken)
                 drive_.setPower(p);
+            else if (other)
+                taken = other(line);
             if (report)
                 report(line, taken);
         }

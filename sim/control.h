@@ -31,6 +31,8 @@ public:
     void stop();
     const std::string& error() const { return error_; }
 
+    // Asked for a line that names no power state; true when it took it.
+    std::function<bool(const std::string& line)> other;
     // Told each line it took or refused (the program reports them).
     std::function<void(const std::string& line, bool taken)> report;
 

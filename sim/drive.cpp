@@ -191,6 +191,12 @@ int Drive::frameLength(uint8_t b0)
     return (b0 & 0x80) ? 6 : 3;
 }
 
+Drive::Counters Drive::counters() const
+{
+    QMutexLocker lock(&mutex_);
+    return counters_;
+}
+
 qint64 Drive::nowMs() const
 {
     return (steadyNs() - startNs_) / 1000000;
@@ -309,6 +315,10 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
 
     req.answered = !pieces.isEmpty();
     log_.append(req);
+    ++counters_.requests;
+    counters_.bytesIn += static_cast<quint64>(frame.size());
+    for (const Piece& p : pieces)
+        counters_.bytesOut += static_cast<quint64>(p.bytes.size());
     return pieces;
 }
 

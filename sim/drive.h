@@ -86,6 +86,15 @@ public:
 
     qint64 nowMs() const;
 
+    // What the drive has heard and said since it was made: complete frames
+    // (answered or not), their bytes, and the bytes of its answers.
+    struct Counters {
+        quint64 requests = 0;
+        quint64 bytesIn = 0;
+        quint64 bytesOut = 0;
+    };
+    Counters counters() const;
+
     // Power, download mode and the transfers' memories (download.cpp).
     void setPower(Power p);
     Power power() const;
@@ -122,6 +131,7 @@ private:
     QList<ExecutedCommand> commands_;
     qint64 startNs_;
     DownloadState dl_;
+    Counters counters_;
 };
 
 } // namespace hxsim

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,7 +43,8 @@ const char kUsage[] =
     "  --no-firmware      the drive has no valid firmware: silent when on, release 0\n"
     "                     in download mode, until a firmware download\n"
     "  --control PATH     a named pipe (made if missing) that switches the drive:\n"
-    "                     write the line off, on or on download to it\n"
+    "                     write the line off, on or on download to it; the line\n"
+    "                     counters prints the frames and bytes heard and sent so far\n"
     "  --save-firmware PATH  write the drive's firmware as a firmware file and exit\n"
     "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
     "SIGUSR1 silences the drive (it answers nothing), the next SIGUSR1 wakes it.\n";
@@ -270,11 +272,25 @@ int main(int argc, char** argv)
         return 1;
 
     hxsim::ControlPipe control(drive);
+    // "counters" prints what the drive heard and said so far.
+    control.other = [&drive](const std::string& line) {
+        std::istringstream in(line);
+        std::string word;
+        std::string more;
+        if (!(in >> word) || word != "counters" || (in >> more))
+            return false;
+        const hxsim::Drive::Counters c = drive.counters();
+        std::printf("counters requests=%llu in=%llu out=%llu\n", static_cast<unsigned long long>(c.requests),
+                    static_cast<unsigned long long>(c.bytesIn), static_cast<unsigned long long>(c.bytesOut));
+        std::fflush(stdout);
+        return true;
+    };
     control.report = [](const std::string& line, bool taken) {
-        if (taken)
+        hxsim::Power p = hxsim::Power::On;
+        if (taken && hxsim::ParsePowerLine(line, &p))
             std::fprintf(stderr, "hxsim: drive switched %s\n", line.c_str());
-        else
-            std::fprintf(stderr, "hxsim: not a switch (off, on, on download): %s\n", line.c_str());
+        else if (!taken)
+            std::fprintf(stderr, "hxsim: not a switch (off, on, on download) nor counters: %s\n", line.c_str());
     };
     if (!opt.control.empty() && !control.start(opt.control)) {
         std::fprintf(stderr, "hxsim: %s\n", control.error().c_str());

@@ -413,6 +413,12 @@ void SimDownloadTest::programSwitchesAndDownloads()
     QVERIFY(ask(readFrame(1, 512), readAnswer(readFrame(1, 512), 5200)));
     QVERIFY(ask(readFrame(0, 512), QByteArray()));
 
+    // Its own counters: every frame it heard while on (the read sent while it
+    // was off never became one), their bytes and its answers' bytes.
+    QVERIFY(power("counters"));
+    QTRY_VERIFY(p.canReadLine());
+    QCOMPARE(QString::fromLatin1(p.readLine()).trimmed(), QString("counters requests=10246 in=61461 out=61470"));
+
     p.terminate();
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitCode(), 0);
