@@ -102,9 +102,7 @@ DownloadWindow::DownloadWindow() : TransferForm(win::PRG)
     f.setPointSizeF(14.25);
     f.setWeight(QFont::DemiBold);
     Label2->setFont(f);
-    QPalette lp = Label2->palette();
-    lp.setColor(QPalette::WindowText, kLinkText);
-    Label2->setPalette(lp);
+    Label2->setTextColour(kLinkText);
     Label2->setBackgrounds(kGrey, kHover);
     Label2->setEnabled(false);
     auto* v4 = new QVBoxLayout(Frame4);
@@ -125,6 +123,7 @@ DownloadWindow::DownloadWindow() : TransferForm(win::PRG)
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setEnabled(false);
+    keepPlace(ProgressBar1);
     auto* v6 = new QVBoxLayout(Frame6);
     v6->addWidget(source);
     v6->addWidget(ProgressBar1);

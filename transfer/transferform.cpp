@@ -146,11 +146,19 @@ QWidget* TransferForm::makeAnimationRow(QWidget* parent)
     h->addWidget(Picture2);
     h->addWidget(anmAVI, 1);
     h->addWidget(Picture1);
+    keepPlace(Picture1);
+    keepPlace(Picture2);
+    keepPlace(anmAVI);
     Picture1->hide();
     Picture2->hide();
-    // The row keeps its height while the pictures come and go.
-    row->setMinimumHeight(anmAVI->sizeHint().height());
     return row;
+}
+
+void TransferForm::keepPlace(QWidget* w)
+{
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
 }
 
 int ReleaseDigits(int release)

@@ -57,6 +57,9 @@ protected:
     // the upload picture at its left and the download picture at its right.
     static QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption);
     QWidget* makeAnimationRow(QWidget* parent);
+    // Widgets that come and go keep their place, so that the window keeps
+    // its size (its sub-window is fixed to it).
+    static void keepPlace(QWidget* w);
 
 private:
     bool running_ = false;

@@ -63,9 +63,7 @@ UploadWindow::UploadWindow() : TransferForm(win::DOWN)
     f.setPointSizeF(10.5);
     f.setWeight(QFont::DemiBold);
     Label2->setFont(f);
-    QPalette lp = Label2->palette();
-    lp.setColor(QPalette::WindowText, kLinkText);
-    Label2->setPalette(lp);
+    Label2->setTextColour(kLinkText);
     Label2->setBackgrounds(kGrey, kHover);
     Label2->setEnabled(false);
     auto* v4 = new QVBoxLayout(Frame4);
@@ -111,9 +109,8 @@ UploadWindow::UploadWindow() : TransferForm(win::DOWN)
     grid->addWidget(ProgressBar1, 3, 0, 1, 2);
     grid->addWidget(makeAnimationRow(this), 4, 0, 1, 2);
     grid->setColumnStretch(1, 1);
-    // Room for the status text and the bar while they are hidden.
-    grid->setRowMinimumHeight(2, Label1->sizeHint().height());
-    grid->setRowMinimumHeight(3, ProgressBar1->sizeHint().height());
+    keepPlace(Label1);
+    keepPlace(ProgressBar1);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(opzione, Label2);

@@ -18,6 +18,16 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent)
     setAccessibleName(text);
 }
 
+void LinkLabel::setTextColour(const QColor& colour)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Active, QPalette::WindowText, colour);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    // Off, it reads grey on either background.
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    setPalette(pal);
+}
+
 void LinkLabel::setBackgrounds(const QColor& rest, const QColor& hover)
 {
     rest_ = rest;
@@ -90,12 +100,17 @@ void LinkLabel::focusOutEvent(QFocusEvent* event)
     update();
 }
 
-void LinkLabel::paintEvent(QPaintEvent* event)
+void LinkLabel::paintEvent(QPaintEvent*)
 {
-    QLabel::paintEvent(event);
+    // Drawn here rather than by the style, whose disabled text all but
+    // vanishes on the grey.
+    QPainter p(this);
+    p.fillRect(rect(), hovered_ && isEnabled() ? hover_ : rest_);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(contentsRect(), static_cast<int>(alignment()), text());
     if (!hasFocus())
         return;
-    QPainter p(this);
     QStyleOptionFocusRect opt;
     opt.initFrom(this);
     opt.rect = rect().adjusted(1, 1, -1, -1);

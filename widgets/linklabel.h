@@ -13,6 +13,8 @@ class LinkLabel : public QLabel {
 public:
     explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
 
+    // The text's colour (a grey while the label is off).
+    void setTextColour(const QColor& colour);
     // The background at rest and under the mouse.
     void setBackgrounds(const QColor& rest, const QColor& hover);
     bool isHovered() const { return hovered_; }

@@ -378,6 +378,12 @@ void DownloadWindowTest::completeFirmware()
     QCOMPARE(fx_->drive().commits().first().code, 17987);
     QCOMPARE(fx_->drive().power(), Power::On);
     QCOMPARE(fx_->drive().release(), 5200);
+    // It answers drive 1 again, as a 5.200.
+    QString value;
+    QString result;
+    SendReceive(1, 512, false, true, value, result);
+    QCOMPARE(result, QString("No error"));
+    QCOMPARE(value, QString("5200"));
 }
 
 void DownloadWindowTest::completeParameters()
