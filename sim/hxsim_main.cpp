@@ -1,8 +1,10 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
-// the first line of standard output and serves until SIGINT or SIGTERM.
+// the first line of standard output and serves until SIGINT, SIGTERM or SIGHUP
+// (its terminal closed). SIGUSR1 silences the drive (a pulled cable) and the
+// next one wakes it.
 #include "sim/control.h"
-// SIGUSR1 silences the drive (a pulled cable) and the next one wakes it.
 #include "sim/drift.h"
+#include "sim/nvimage.h"
 #include "sim/paramset.h"
 #include "sim/pty.h"
 
@@ -26,7 +28,7 @@ namespace {
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
     "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
-    "             [--mode on|download|off] [--no-firmware] [--control PATH]\n"
+    "             [--nvimage FILE] [--mode on|download|off] [--no-firmware] [--control PATH]\n"
     "       hxsim [--release R] --save-firmware PATH\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
@@ -38,6 +40,7 @@ const char kUsage[] =
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
     "  --blank            start with every word 0 (else a plausible parameter set of\n"
     "                     the release, whose live values drift a little)\n"
+    "  --nvimage FILE     a parameter image file into non-volatile words 0x3800 + line\n"
     "  --mode M           power at start: on (default), download (switched on in\n"
     "                     download mode) or off\n"
     "  --no-firmware      the drive has no valid firmware: silent when on, release 0\n"
@@ -65,6 +68,7 @@ struct Options {
     bool noFirmware = false;
     std::string control;
     std::string saveFirmware;
+    std::string nvimage;
     bool blank = false;
 };
 
@@ -158,6 +162,9 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         } else if (name == "--control" || name == "--save-firmware") {
             ok = !value.empty();
             (name == "--control" ? opt->control : opt->saveFirmware) = value;
+        } else if (name == "--nvimage") {
+            ok = !value.empty();
+            opt->nvimage = value;
         } else if (name == "--word" || name == "--nvword") {
             WordSetting w;
             ok = parseWord(value, name == "--word", &w);
@@ -244,15 +251,25 @@ int main(int argc, char** argv)
     sigemptyset(&waited);
     sigaddset(&waited, SIGINT);
     sigaddset(&waited, SIGTERM);
+    sigaddset(&waited, SIGHUP);
     sigaddset(&waited, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
     if (!opt.saveFirmware.empty())
         return saveFirmware(drive, opt);
+    // Nothing here reads the request log: keeping it would only grow.
+    drive.setRequestLogLimit(0);
     drive.loadParameterArea();
     if (!opt.blank)
         hxsim::LoadParameterSet(drive);
+    if (!opt.nvimage.empty()) {
+        std::string error;
+        if (!hxsim::LoadNvImage(opt.nvimage, drive, &error)) {
+            std::fprintf(stderr, "hxsim: %s\n", error.c_str());
+            return 2;
+        }
+    }
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
     drive.setFirmwareValid(!opt.noFirmware);

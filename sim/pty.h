@@ -12,6 +12,8 @@
 
 namespace hxsim {
 
+class FrameAssembler;
+
 class PtyServer {
 public:
     explicit PtyServer(Drive& drive);
@@ -37,6 +39,10 @@ public:
 
     Drive& drive() { return drive_; }
 
+    // Bytes of unfinished frames dropped after the line went quiet for the
+    // inter-byte time-out (frames.h).
+    qint64 droppedBytes() const { return dropped_; }
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -49,7 +55,7 @@ private:
     bool writeAll(const QByteArray& bytes);
     // Drops the partial frame when the drive's power was switched since
     // epoch; true (all dropped) while the drive is off.
-    bool dropsInput(quint64* epoch, QByteArray* pending);
+    bool dropsInput(quint64* epoch, FrameAssembler* frames);
     void closeFds();
 
     Drive& drive_;
@@ -59,6 +65,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> baud_{0};
+    std::atomic<qint64> dropped_{0};
     int wake_[2] = {-1, -1};
     Clock::time_point lineFree_{}; // when the last answer byte has left, paced line only
 };

@@ -96,6 +96,7 @@ void EngineTest::init()
     QVERIFY(link_->start());
     QVERIFY(link_->open());
     link_->drive().loadParameterArea();
+    link_->drive().setRequestLogLimit(20000); // a firmware download is 10241 requests
     progress_.clear();
     onProgress_ = nullptr;
     cancelled_ = nullptr;

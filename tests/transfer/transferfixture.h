@@ -59,6 +59,7 @@ public:
         hx::SetConnectedMenuState();
         ok = link.start();
         link.drive().loadParameterArea();
+        link.drive().setRequestLogLimit(40000); // several transfers' requests
         hx::DriveNumber = 1;
         hx::DriveRelease = release;
 
