@@ -42,7 +42,7 @@ constexpr int kFirmwareReleaseWord = 16;
 constexpr int kFirmwareFileSkip = 8192;
 
 // Index of the status word in the parameter image of every release.
-constexpr int kStatusIndex = 2;
+constexpr int kStatusIndex = 0;
 } // namespace dl
 
 // A commit the drive carried out in download mode.

@@ -321,6 +321,9 @@ void SimDownloadTest::parameterArea()
         QCOMPARE(nv(768 + i), -1);
     }
     QCOMPARE(statusWords, parameters > 0 ? 1 : 0);
+    // The status word is the templates' first index line.
+    if (parameters > 0)
+        QVERIFY(nv(0) & 0x8000);
     // The kept block 0x3C00-0x3FFF is not a copy of the image.
     int same = 0;
     for (int k = 0; k < 1024; ++k)
