@@ -1,27 +1,8 @@
 // hxloader: the HX4400 Loader. The first window is the language choice; the
 // main window follows it.
-#include "link/commstate.h"
-#include "parfiles/parfiles.h"
-#include "platform/registry.h"
-#include "platform/windowids.h"
-#include "shell/commands.h"
-#include "shell/mainwindow.h"
-#include "transfer/transferform.h"
-
-#include <QApplication>
+#include "app/loader.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("HX4400 Loader"));
-
-    hx::RegisterShellWindows();
-    hx::RegisterLinkWindows();
-    hx::RegisterParfilesWindows();
-    hx::RegisterTransferWindows();
-
-    hx::Registry::instance().show(hx::win::LANGUAGE);
-    const int rc = QApplication::exec();
-    delete hx::MainWindow::instance();
-    return rc;
+    return hx::RunLoader(argc, argv);
 }

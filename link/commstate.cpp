@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "platform/windowids.h"
 #include "widgets/switch.h"
+#include "widgets/valuelabel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -88,13 +90,12 @@ CommStateWindow::CommStateWindow() : Form(win::SERIAL_STATE)
 
     // Release, top right.
     Frame2 = makeFrame(this, "Frame2", QStringLiteral("Release Program"));
-    SOFTREL = new QLabel(QStringLiteral("0"), Frame2);
+    SOFTREL = new ValueLabel(Frame2->title(), QStringLiteral("0"), Frame2);
     SOFTREL->setObjectName(QStringLiteral("SOFTREL"));
     SOFTREL->setAlignment(Qt::AlignCenter);
     SOFTREL->setFrameShape(QFrame::Panel);
     SOFTREL->setFrameShadow(QFrame::Sunken);
     paintBackground(SOFTREL, kLightYellow);
-    SOFTREL->setAccessibleName(Frame2->title());
     auto* row2 = new QVBoxLayout(Frame2);
     row2->addWidget(SOFTREL);
 
@@ -214,6 +215,17 @@ void CommStateWindow::onLoad()
     setTimerEnabled(CommEnabled);
 }
 
+void CommStateWindow::onPlaced()
+{
+    // The sub-window took its fixed size from the form, but its title bar may
+    // make it wider: the form now follows the sub-window and fills the whole
+    // of its area, so that no band of another colour shows beside it.
+    if (!qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return;
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 void CommStateWindow::onUnload()
 {
     Timer1->stop();
@@ -286,6 +298,11 @@ void CommStateWindow::Combo2_Click()
 void CommStateWindow::CWButton1_ValueChanged(bool value)
 {
     QPointer<CommStateWindow> self(this);
+    // The switch's state is kept before anything can close the window (the
+    // event processing below) or run this handler again (the status box's
+    // change while ReconnectPending is set): a closed window's next opening,
+    // and the re-run, both see the new state.
+    CommEnabled = CWButton1->value();
     showListPort();
     QCoreApplication::processEvents();
     if (!self || !alive())
@@ -304,7 +321,6 @@ void CommStateWindow::CWButton1_ValueChanged(bool value)
         numcom->setText(QStringLiteral("0"));
         SetDisconnectedMenuState();
     }
-    CommEnabled = CWButton1->value();
 }
 
 void CommStateWindow::Stato_Change()

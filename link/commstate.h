@@ -6,6 +6,7 @@
 // the main menu into the connected state and mirrors the drive's keypad lock,
 // sensor resistor and analog-output selection into it.
 #include "platform/form.h"
+#include "widgets/valuelabel.h"
 
 #include <QString>
 
@@ -26,6 +27,8 @@ public:
     ~CommStateWindow() override;
 
     void onLoad() override;
+    // Fills its sub-window.
+    void onPlaced() override;
     void onUnload() override;
     // DriveNumber from the drive-number list's text.
     void onActivate() override;
@@ -37,7 +40,8 @@ public:
     void Stato_Change();
     // The connect tick (Timer1's handler). A tick that comes due while one is
     // still running (inside its event processing, a message box or a closing
-    // window's unload handler) is skipped.
+    // window's unload handler) is skipped. When a tick ends with Timer1 still
+    // enabled, the timer starts its interval anew.
     void tick();
 
     // What other windows switch on this window.
@@ -51,7 +55,7 @@ public:
     QComboBox* Combo1 = nullptr;
     Switch* CWButton1 = nullptr;
     QGroupBox* Frame2 = nullptr;
-    QLabel* SOFTREL = nullptr;
+    ValueLabel* SOFTREL = nullptr; // the release shown; exposed as its accessible description
     QGroupBox* Frame3 = nullptr;
     QComboBox* Combo2 = nullptr;
     QLabel* numcom = nullptr;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 namespace hx {
 
@@ -36,14 +37,25 @@ int WholeNumber(const QString& value)
     return static_cast<int>(v);
 }
 
-// Clears the running flag when the tick ends, unless the window has gone.
+// Clears the running flag when the tick ends, unless the window has gone,
+// and lets the next tick come one whole interval after this one: a tick that
+// waited seconds for a silent drive leaves the user a second to switch off
+// or pick another drive before the next one starts. A timer that was stopped
+// during the tick (the switch turned off) stays stopped.
 class TickScope {
 public:
-    TickScope(QPointer<CommStateWindow>& self, bool& flag) : self_(self), flag_(flag) { flag_ = true; }
+    TickScope(QPointer<CommStateWindow>& self, bool& flag, QTimer* timer)
+        : self_(self), flag_(flag), timer_(timer)
+    {
+        flag_ = true;
+    }
     ~TickScope()
     {
-        if (self_)
-            flag_ = false;
+        if (!self_)
+            return;
+        flag_ = false;
+        if (timer_->isActive())
+            timer_->start();
     }
     TickScope(const TickScope&) = delete;
     TickScope& operator=(const TickScope&) = delete;
@@ -51,6 +63,7 @@ public:
 private:
     QPointer<CommStateWindow>& self_;
     bool& flag_;
+    QTimer* timer_;
 };
 
 } // namespace
@@ -78,7 +91,7 @@ void CommStateWindow::tick()
     if (ticking_)
         return;
     QPointer<CommStateWindow> self(this);
-    TickScope running(self, ticking_);
+    TickScope running(self, ticking_, Timer1);
     // The tick belongs to its window: once the window has been closed (by a
     // handler that ran inside the tick) it goes no further.
     auto closed = [&] { return !self || !alive(); };
@@ -139,7 +152,11 @@ void CommStateWindow::tick()
         Stato->setText(kNoError);
         if (closed())
             return;
+        // The release and its addresses always go together, also when only
+        // the second read got the release: the commands never write to the
+        // addresses of another release, nor to none.
         DriveRelease = WholeNumber(value);
+        change_addr();
         SOFTREL->setText(ReleaseDisplay(value));
 
         SetConnectedMenuState();

@@ -1,6 +1,7 @@
 #include "link/drivecmds.h"
 
 #include "link/protocol.h"
+#include "link/releases.h"
 #include "link/state.h"
 #include "link/steps.h"
 #include "platform/form.h"
@@ -26,8 +27,20 @@ void ShowSerialErrorBox()
     MsgBox(text, MsgIcon::Critical, MsgButtons::Ok, kTitle);
 }
 
+bool DriveAddressesReady()
+{
+    if (ReleaseAddressesSet(DriveRelease))
+        return true;
+    LastCommError = kTimeoutError;
+    return false;
+}
+
 void SendDriveCommand(const QString& code)
 {
+    if (!DriveAddressesReady()) {
+        ShowSerialErrorBox();
+        return;
+    }
     QString value = code;
     SendReceive(DriveNumber, CmdCodeAddr, true, true, value, LastCommError);
     if (LastCommError != kNoError) {

@@ -24,10 +24,18 @@ constexpr int kKeypadLockBit = 0x2000;
 // A value text read from the drive as a signed 16-bit word.
 qint16 WordValue(const QString& text);
 
+// True when the release-dependent addresses are those of the connected
+// release (DriveRelease). Otherwise a request to one of them would reach a
+// word of another meaning: nothing is sent, LastCommError becomes "Timeout
+// error" as for a request that got no answer, and the caller shows its
+// communication-error box.
+bool DriveAddressesReady();
+
 // Writes the code to CmdCodeAddr and, only when the drive took it, "1" to
-// CmdExecAddr, which makes the drive execute the code. A write that fails
-// shows the serial communication-error box. Afterwards
-// LastCommError holds the result of the last write made.
+// CmdExecAddr, which makes the drive execute the code. A write that fails,
+// or addresses not set for the connected release (nothing is written then),
+// show the serial communication-error box. Afterwards LastCommError holds
+// the result of the last write made.
 void SendDriveCommand(const QString& code);
 
 // The short communication-error box of the drive commands ("Errore di

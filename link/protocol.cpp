@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 #include <limits>
 
 namespace hx {
@@ -42,14 +44,15 @@ double ReadNumber(const QString& text)
 
     if (n >= 2 && at(0) == QLatin1Char('&') && (at(1) == QLatin1Char('H') || at(1) == QLatin1Char('h'))) {
         i = 2;
-        uint64_t v = 0;
+        // Counted in floating point: a number of any length keeps its
+        // magnitude (beyond the 32-bit range it is refused where it would be
+        // sent), and one too long for a double reads as an infinity.
+        double v = 0;
         int digits = 0;
-        while (i < n && std::isxdigit(static_cast<unsigned char>(at(i).toLatin1())) && at(i).unicode() < 128) {
-            v = v * 16 + static_cast<uint64_t>(QString(at(i)).toInt(nullptr, 16));
+        while (i < n && at(i).unicode() < 128 && std::isxdigit(static_cast<unsigned char>(at(i).toLatin1()))) {
+            v = v * 16 + QString(at(i)).toInt(nullptr, 16);
             ++digits;
             ++i;
-            if (digits > 16)
-                break;
         }
         if (digits == 0)
             return 0;
@@ -57,7 +60,7 @@ double ReadNumber(const QString& text)
             return static_cast<int16_t>(static_cast<uint16_t>(v));
         if (digits <= 8)
             return static_cast<int32_t>(static_cast<uint32_t>(v));
-        return static_cast<double>(v);
+        return v;
     }
 
     QByteArray num;
@@ -91,9 +94,11 @@ double ReadNumber(const QString& text)
         if (expDigits)
             num.append(exp);
     }
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    return ok ? v : 0;
+    // The C library's reading in the "C" locale (the point is always ".")
+    // reports a number beyond a double's range as an infinity, so that it
+    // is refused rather than read as 0; one too small reads as 0.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(num.constData(), nullptr, cLocale);
 }
 
 QByteArray BuildFrame(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
@@ -166,6 +171,11 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     if (writeFlag) {
         if (received != frame)
             result = kEchoError;
+    } else if (received.at(1) != frame.at(1) || received.at(2) != frame.at(2)) {
+        // The answer is for another address (a late answer to an earlier
+        // request): it is not decoded, and the next try runs. Byte 0 is not
+        // compared: a drive in download mode may answer with its own number.
+        result = kEchoError;
     } else {
         const int high = static_cast<uint8_t>(received.at(3));
         const int low = static_cast<uint8_t>(received.at(4));

@@ -29,7 +29,10 @@ void JoinWord(int high, int low, int& value);
 // feeds are ignored; an optional sign, digits, an optional "." fraction and
 // an optional exponent; or "&H" and hex digits (up to four read as a signed
 // 16-bit number). Reading stops at the first character that cannot continue
-// the number; no number reads as 0. The decimal point is always ".".
+// the number; no number reads as 0. The decimal point is always ".". A number
+// too large for a double reads as an infinity of its sign, and "&H" with more
+// than eight digits keeps its whole magnitude, so that BuildFrame refuses both
+// instead of sending a wrapped or zeroed value.
 double ReadNumber(const QString& text);
 
 // Nearest whole number, a half to the even neighbour.

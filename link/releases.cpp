@@ -42,4 +42,11 @@ void SetReleaseAddresses(int release)
     R101Addr = a->r101;
 }
 
+bool ReleaseAddressesSet(int release)
+{
+    const ReleaseAddresses* a = AddressesOfRelease(release);
+    return a && CmdCodeAddr == a->cmdCode && CmdExecAddr == a->cmdExec && AfwEnableAddr == a->afwEnable
+        && AfwThresholdAddr == a->afwThreshold && ThermalSelAddr == a->thermalSel && R101Addr == a->r101;
+}
+
 } // namespace hx

@@ -20,4 +20,9 @@ const ReleaseAddresses* AddressesOfRelease(int release);
 // release leaves them as they are.
 void SetReleaseAddresses(int release);
 
+// True when CmdCodeAddr and its siblings hold the addresses of the given
+// release: false before any connect set them, after a connect to another
+// release, and for a release without addresses.
+bool ReleaseAddressesSet(int release);
+
 } // namespace hx

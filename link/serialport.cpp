@@ -5,16 +5,21 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSet>
+#include <cerrno>
+#include <cstring>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace hx {
 
 namespace {
 // Devices this program holds open; a second open of the same device fails,
-// whatever name it was reached by.
+// whatever name it was reached by. Built on first use and never destroyed, so
+// that a port closed at any time of the program's end still finds it.
 QSet<QString>& heldDevices()
 {
-    static QSet<QString> held;
-    return held;
+    static auto* held = new QSet<QString>;
+    return *held;
 }
 
 QString canonicalDevice(const QString& path)
@@ -28,13 +33,20 @@ SerialPortControl::SerialPortControl() = default;
 
 SerialPortControl::~SerialPortControl()
 {
-    setPortOpen(false);
+    closePort();
 }
 
 bool SerialPortControl::fail(const QString& why)
 {
     error_ = why;
     return false;
+}
+
+bool SerialPortControl::failClosed()
+{
+    if (closeReason_.isEmpty())
+        return fail(QStringLiteral("Port is closed"));
+    return fail(QStringLiteral("Port is closed: %1").arg(closeReason_));
 }
 
 QString SerialPortControl::deviceName() const
@@ -57,18 +69,81 @@ bool SerialPortControl::PortOpen() const
     return port_ && port_->isOpen();
 }
 
+void SerialPortControl::closeDevice()
+{
+    if (port_ && port_->isOpen())
+        port_->close();
+    if (!heldPath_.isEmpty()) {
+        heldDevices().remove(heldPath_);
+        heldPath_.clear();
+    }
+}
+
+void SerialPortControl::closePort()
+{
+    closeDevice();
+    port_.reset();
+}
+
+void SerialPortControl::hangUp(const QString& why)
+{
+    closeReason_ = QStringLiteral("%1 (COM%2) %3").arg(deviceName()).arg(commPort_).arg(why);
+    error_ = closeReason_;
+    // The port object stays until the port is opened again or the control
+    // goes: this may run inside a call that the object itself delivers.
+    closeDevice();
+}
+
+bool SerialPortControl::lineLost()
+{
+    if (!port_)
+        return true;
+    if (!port_->isOpen())
+        return true;
+    switch (port_->error()) {
+    case QSerialPort::NoError:
+        return !port_->isOpen();
+    case QSerialPort::TimeoutError:
+        port_->clearError();
+        return !port_->isOpen();
+    case QSerialPort::ResourceError:
+        hangUp(QStringLiteral("was removed or hung up"));
+        return true;
+    case QSerialPort::ReadError:
+        // A read that found the end of the line's data: the other end has
+        // gone, and the device would report it again at every look.
+        hangUp(QStringLiteral("hung up"));
+        return true;
+    default:
+        hangUp(QStringLiteral("failed: %1").arg(port_->errorString()));
+        return true;
+    }
+}
+
+bool SerialPortControl::waitAndLook(int msecs)
+{
+    if (port_->bytesAvailable() > 0)
+        return true;
+    // The wait also sends what Output queued (a wait of 0 then comes back
+    // once that is done). Otherwise it ends with input, with a time-out after
+    // msecs, or early with a failure of the line, which closes the port: it
+    // never comes back early empty-handed with the port still open, so no
+    // caller can end up polling a dead line at full speed.
+    const bool sending = port_->bytesToWrite() > 0;
+    if (port_->waitForReadyRead(msecs < 0 ? 0 : msecs))
+        return port_->bytesAvailable() > 0;
+    if (port_->error() != QSerialPort::NoError)
+        lineLost();
+    else if (!sending)
+        hangUp(QStringLiteral("gives no data"));
+    return PortOpen() && port_->bytesAvailable() > 0;
+}
+
 bool SerialPortControl::setPortOpen(bool open)
 {
     if (!open) {
-        if (port_) {
-            if (port_->isOpen())
-                port_->close();
-            port_.reset();
-        }
-        if (!heldPath_.isEmpty()) {
-            heldDevices().remove(heldPath_);
-            heldPath_.clear();
-        }
+        closePort();
+        closeReason_.clear();
         return true;
     }
     if (PortOpen())
@@ -81,6 +156,7 @@ bool SerialPortControl::setPortOpen(bool open)
     if (heldDevices().contains(canonical))
         return fail(QStringLiteral("%1 (COM%2) is already in use").arg(device).arg(commPort_));
 
+    closePort(); // the object of a port that the line closed
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(device);
     if (!port->open(QIODevice::ReadWrite)) {
@@ -94,34 +170,73 @@ bool SerialPortControl::setPortOpen(bool open)
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
+    // A hang-up while the program waits in its event loop: the device keeps
+    // reporting it, so the port is closed from the loop's next turn (never
+    // inside the port's own signal). The port object is the context: a port
+    // closed and freed meanwhile drops the call.
+    QSerialPort* raw = port.get();
+    QObject::connect(
+        raw, &QSerialPort::errorOccurred, raw,
+        [this, raw](QSerialPort::SerialPortError e) {
+            if (port_.get() == raw && raw->isOpen()
+                && (e == QSerialPort::ResourceError || e == QSerialPort::ReadError))
+                lineLost();
+        },
+        Qt::QueuedConnection);
     port_ = std::move(port);
     heldPath_ = canonical;
     heldDevices().insert(canonical);
     error_.clear();
+    closeReason_.clear();
     return true;
+}
+
+bool SerialPortControl::readDevice(QByteArray& bytes)
+{
+    // Straight from the device: a wait of the port object would also send
+    // what Output queued, and the input flush must leave that queued. The
+    // port reads without waiting: nothing there reads as 0 bytes (or "try
+    // again"); a line whose other end has gone fails the read. (A device
+    // that the system hung up reads as empty here; the next wait finds it.)
+    const int fd = static_cast<int>(port_->handle());
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<qsizetype>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK)
+            return true;
+        hangUp(errno == EIO ? QStringLiteral("hung up")
+                            : QStringLiteral("failed: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+        return false;
+    }
 }
 
 bool SerialPortControl::Input(QByteArray& bytes)
 {
     bytes.clear();
     if (!PortOpen())
-        return fail(QStringLiteral("Port is closed"));
-    // QSerialPort only moves bytes from the device when asked: a zero wait
-    // takes in whatever the line has delivered so far.
-    if (port_->bytesAvailable() == 0)
-        port_->waitForReadyRead(0);
+        return failClosed();
+    // What the port object took in earlier comes first.
     bytes = port_->readAll();
-    port_->clearError();
+    if (!readDevice(bytes) && bytes.isEmpty())
+        return failClosed();
     return true;
 }
 
 bool SerialPortControl::Output(const QByteArray& bytes)
 {
     if (!PortOpen())
-        return fail(QStringLiteral("Port is closed"));
-    if (port_->write(bytes) != bytes.size())
-        return fail(port_->errorString());
-    port_->flush();
+        return failClosed();
+    if (port_->write(bytes) != bytes.size()) {
+        const QString why = port_->errorString();
+        lineLost();
+        return fail(why);
+    }
     return true;
 }
 
@@ -129,18 +244,18 @@ bool SerialPortControl::InBufferCount(int& count)
 {
     count = 0;
     if (!PortOpen())
-        return fail(QStringLiteral("Port is closed"));
-    if (port_->bytesAvailable() == 0)
-        port_->waitForReadyRead(0);
-    port_->clearError();
-    count = static_cast<int>(port_->bytesAvailable());
+        return failClosed();
+    int waiting = 0;
+    if (::ioctl(static_cast<int>(port_->handle()), FIONREAD, &waiting) < 0)
+        waiting = 0;
+    count = static_cast<int>(port_->bytesAvailable()) + waiting;
     return true;
 }
 
 bool SerialPortControl::setInBufferCount(int count)
 {
     if (!PortOpen())
-        return fail(QStringLiteral("Port is closed"));
+        return failClosed();
     if (count == 0)
         port_->clear(QSerialPort::Input);
     return true;
@@ -150,7 +265,7 @@ bool SerialPortControl::OutBufferCount(int& count)
 {
     count = 0;
     if (!PortOpen())
-        return fail(QStringLiteral("Port is closed"));
+        return failClosed();
     count = static_cast<int>(port_->bytesToWrite());
     return true;
 }
@@ -158,7 +273,7 @@ bool SerialPortControl::OutBufferCount(int& count)
 bool SerialPortControl::setOutBufferCount(int count)
 {
     if (!PortOpen())
-        return fail(QStringLiteral("Port is closed"));
+        return failClosed();
     if (count == 0)
         port_->clear(QSerialPort::Output);
     return true;
@@ -166,13 +281,7 @@ bool SerialPortControl::setOutBufferCount(int count)
 
 bool SerialPortControl::waitForInput(int msecs)
 {
-    if (!PortOpen())
-        return false;
-    if (port_->bytesAvailable() > 0)
-        return true;
-    const bool got = port_->waitForReadyRead(msecs < 0 ? 0 : msecs);
-    port_->clearError();
-    return got;
+    return PortOpen() && waitAndLook(msecs);
 }
 
 } // namespace hx

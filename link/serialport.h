@@ -6,6 +6,12 @@
 // Operations that fail (setting the port number while open, any buffer
 // operation on a closed port, opening a port that is missing or held by this
 // or another program) return false and leave the reason in errorText().
+//
+// A line that hangs up (the adapter pulled, the other end of a
+// pseudo-terminal closed, the device gone) closes the port at once, whether
+// the program is waiting for an answer or idle in its event loop: from then
+// on the port answers as a closed port, and errorText() keeps why it closed
+// until the port is opened again.
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -31,17 +37,21 @@ public:
 
     // Every byte waiting, removed from the receive buffer; does not wait.
     bool Input(QByteArray& bytes);
-    // Queues the bytes and pushes them to the line; does not wait for them.
+    // Queues the bytes and returns at once. They go out on the line as soon
+    // as the program waits for input or returns to its event loop; until then
+    // setOutBufferCount(0) drops them.
     bool Output(const QByteArray& bytes);
     // Bytes waiting to be read.
     bool InBufferCount(int& count);
     // Setting 0 drops what is waiting in that buffer.
     bool setInBufferCount(int count);
+    // Bytes queued and not yet sent.
     bool OutBufferCount(int& count);
     bool setOutBufferCount(int count);
 
     // Blocks until input arrives or msecs pass; no other event of the program
-    // runs meanwhile. False on time-out or a closed port.
+    // runs meanwhile. False on time-out or a closed port; it never returns
+    // early without input while the port stays open.
     bool waitForInput(int msecs);
 
     // The device that the port number stands for.
@@ -50,11 +60,26 @@ public:
 
 private:
     bool fail(const QString& why);
+    bool failClosed();
+    // Closes the device and lets the program's claim on it go.
+    void closeDevice();
+    // closeDevice, and the port object goes too.
+    void closePort();
+    // Looks at the port after an operation: a hang-up, a vanished device or
+    // the end of the line's data closes it (true); a time-out is forgotten.
+    bool lineLost();
+    // Appends what the open port's device holds; false when the line hung up
+    // (the port is then closed).
+    bool readDevice(QByteArray& bytes);
+    // Waits up to msecs for input on the open port; true when some is there.
+    bool waitAndLook(int msecs);
+    void hangUp(const QString& why);
 
     int commPort_ = 1;
     std::unique_ptr<QSerialPort> port_;
-    QString heldPath_; // canonical device path while open
+    QString heldPath_;    // canonical device path while open
     QString error_;
+    QString closeReason_; // why the line closed the port itself
 };
 
 } // namespace hx

@@ -218,7 +218,8 @@ void PasswordWindow::cmdOKClick()
     showOptions();
 
     QString value;
-    SendReceive(DriveNumber, R101Addr, false, true, value, LastCommError);
+    if (DriveAddressesReady())
+        SendReceive(DriveNumber, R101Addr, false, true, value, LastCommError);
     if (LastCommError != kNoError) {
         failAndClose();
         return;
@@ -252,7 +253,8 @@ void PasswordWindow::optionChosen(int r101Value)
     // this window.
     const HandlerGuard guard(this);
     QString value = QString::number(r101Value);
-    SendReceive(DriveNumber, R101Addr, true, true, value, LastCommError);
+    if (DriveAddressesReady())
+        SendReceive(DriveNumber, R101Addr, true, true, value, LastCommError);
     if (LastCommError != kNoError) {
         failAndClose();
         return;

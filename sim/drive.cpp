@@ -194,6 +194,12 @@ void Drive::clearExecutedCommands()
     commands_.clear();
 }
 
+void Drive::atomically(const std::function<void()>& f)
+{
+    QMutexLocker lock(&mutex_);
+    f();
+}
+
 int Drive::frameLength(uint8_t b0)
 {
     return (b0 & 0x80) ? 6 : 3;
@@ -252,7 +258,7 @@ QList<Drive::Piece> Drive::faulted(const Fault& f, QByteArray answer, bool write
         answer[5] = asChar(byteAt(answer, 5) + 1);
         break;
     case FaultKind::WrongEcho: {
-        const int i = write ? 1 : 0;
+        const int i = f.echoByte >= 0 ? std::min(f.echoByte, 5) : (write ? 1 : 0);
         answer[i] = asChar(byteAt(answer, i) + 1);
         break;
     }
@@ -305,9 +311,16 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
         QByteArray answer = frame;
         bool restart = false;
         if (req.write) {
-            applyWrite(req.address, req.value, ram);
-            restart = ram && commitWrite(req.address, req.value);
+            int stored = req.value;
+            if (ram)
+                for (const auto& b : behaviours_)
+                    stored = b->lineWrite(*this, req.address, stored);
+            applyWrite(req.address, stored, ram);
+            restart = ram && commitWrite(req.address, stored);
         } else {
+            if (ram)
+                for (const auto& b : behaviours_)
+                    b->lineRead(*this, req.address);
             const auto w = static_cast<uint16_t>((ram ? ram_ : rom_).at(req.address));
             const int hi = w >> 8;
             const int lo = w & 0xFF;

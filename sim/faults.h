@@ -11,7 +11,7 @@ enum class FaultKind {
     Silent,        // no answer at all
     Delay,         // the right answer, sent after delayMs
     WrongChecksum, // read: value checksum off by one; write: last echo byte changed
-    WrongEcho,     // write: one echo byte changed; read: first byte changed (not checked)
+    WrongEcho,     // one byte of the answer changed (echoByte)
     ExtraByte,     // the right answer followed by one more byte
     Split,         // the right answer in pieces (pieceBytes each), delayMs between them
     Garbage,       // garbageBytes of noise before the right answer
@@ -22,6 +22,7 @@ struct Fault {
     int delayMs = 0;
     int pieceBytes = 2;
     int garbageBytes = 3;
+    int echoByte = -1; // WrongEcho: the byte changed; -1: byte 1 of a write, byte 0 of a read
     int count = -1;   // how many matching frames it hits; -1: until cleared
     int address = -1; // only frames for this address; -1: see addresses
     QList<int> addresses; // only frames for these addresses; empty (and address -1): every address

@@ -116,6 +116,11 @@ void PtyServer::closePty()
     stop();
 }
 
+bool PtyServer::sendUnasked(const QByteArray& bytes)
+{
+    return master_ >= 0 && writeAll(bytes);
+}
+
 QString PtyServer::devicePath() const
 {
     return path_;

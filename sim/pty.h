@@ -29,6 +29,10 @@ public:
     // sees a hang-up and nothing more arrives. Serving ends as with stop().
     void closePty();
 
+    // Test hook: the drive sends these bytes unasked (noise on the line, an
+    // answer that comes too late). Only while no request is being answered.
+    bool sendUnasked(const QByteArray& bytes);
+
     // The slave device path, /dev/pts/N.
     QString devicePath() const;
 

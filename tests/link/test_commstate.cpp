@@ -15,6 +15,7 @@
 #include "support/simlink.h"
 #include "widgets/switch.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -230,6 +231,30 @@ private slots:
         QVERIFY(!w->CWButton1->accessibleName().isEmpty());
     }
 
+    // What a screen reader gets: the release label's caption as its name and
+    // the release it shows as its description; the status box's text as its
+    // value.
+    void accessibleValues()
+    {
+        CommStateWindow* w = open();
+        auto exposed = [](QWidget* widget, QAccessible::Text t) {
+            return QAccessible::queryAccessibleInterface(widget)->text(t);
+        };
+        QCOMPARE(exposed(w->SOFTREL, QAccessible::Name), QString("Release Program"));
+        QCOMPARE(exposed(w->SOFTREL, QAccessible::Description), QString("0"));
+        goodTick(w);
+        QCOMPARE(exposed(w->SOFTREL, QAccessible::Name), QString("Release Program"));
+        QCOMPARE(exposed(w->SOFTREL, QAccessible::Description), QString("3.200"));
+        QCOMPARE(exposed(w->Stato, QAccessible::Name), QString("Stato comunicazione"));
+        QCOMPARE(exposed(w->Stato, QAccessible::Value), QString("No error"));
+        hxsim::Fault f;
+        f.kind = hxsim::FaultKind::Silent;
+        drive().setFault(f);
+        w->tick();
+        QCOMPARE(exposed(w->SOFTREL, QAccessible::Description), QString("X"));
+        QCOMPARE(exposed(w->Stato, QAccessible::Value), QString("Timeout error"));
+    }
+
     void englishCaptions()
     {
         LanguageIndex = 1;
@@ -340,6 +365,49 @@ private slots:
             w->onActivate();
         QCOMPARE(DriveNumber, driveNumber);
         QCOMPARE(w->Combo1->currentText(), shown);
+        // A typed text never becomes an entry of the list.
+        QCOMPARE(w->Combo1->count(), 62);
+        QCOMPARE(w->Combo1->itemText(61), QString("62"));
+    }
+
+    void typedPortTextsAreNotAdded_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("digit");
+        QTest::newRow("COM7") << "COM7" << "1";
+        QTest::newRow("COM3, an entry's name") << "COM3" << "3"; // picks the entry
+        QTest::newRow("5") << "5" << "1";
+    }
+    void typedPortTextsAreNotAdded()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, digit);
+        CommStateWindow* w = open();
+        w->show();
+        w->Combo2->setEditText(typed);
+        QTest::keyClick(w->Combo2->lineEdit(), Qt::Key_Return);
+        QCOMPARE(w->Combo2->count(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w->Combo2->itemText(i), QString("COM%1").arg(i + 1));
+        QCOMPARE(w->Combo2->currentText(), typed);
+        QCOMPARE(w->numcom->text(), digit);
+    }
+
+    // Tab walks the window's controls in their order: drive number, switch,
+    // port, status.
+    void tabOrder()
+    {
+        CommStateWindow* w = open();
+        w->show();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->Combo1->setFocus();
+        QVERIFY(w->Combo1->hasFocus());
+        const QList<QWidget*> order{w->CWButton1, w->Combo2, w->Stato, w->Combo1};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(next->hasFocus(), qPrintable(next->objectName()));
+        }
     }
 
     void badTextGoesBackToTheLastGoodOne()
@@ -527,11 +595,12 @@ private slots:
         QCOMPARE(w->Stato->text(), kNoError);
         QCOMPARE(w->SOFTREL->text(), QString("3.200"));
         QCOMPARE(DriveRelease, 3200);
-        QCOMPARE(addrs(), col5200()); // not from a second read
-        QCOMPARE(requestsFor(512), 7);
-        verifyDriveMenus(true);
-        goodTick(w);
+        // The release and its addresses go together, also when only the
+        // second read got the release: the 5200's addresses are gone.
         QCOMPARE(addrs(), col3200());
+        QCOMPARE(requestsFor(512), 7);
+        QCOMPARE(requestsFor(997), 1);
+        verifyDriveMenus(true);
     }
 
     void portFailures_data()
@@ -743,6 +812,34 @@ private slots:
         verifyDriveMenus(true);
     }
 
+    // The port fails after a good release read, when the analog-output read
+    // is to open it (a closing window closed it, and another program holds
+    // the device now): the tick goes back to the second release read, which
+    // gets nothing on the closed port, and shows the failure.
+    void portFailureBeforeTheAnalogOutputReadIsTrapped()
+    {
+        CommStateWindow* w = open();
+        SerialPortControl other;
+        Registry::instance().load(win::STATUS);
+        auto* status = static_cast<StandIn*>(Registry::instance().find(win::STATUS));
+        status->unloadHook = [&other] {
+            MSComm1().setPortOpen(false);
+            QVERIFY(other.setPortOpen(true));
+        };
+        drive().clearRequests();
+        w->tick();
+
+        QCOMPARE(w->Stato->text(), kTimeoutError);
+        QCOMPARE(textColour(w->Stato), QColor(255, 1, 0));
+        QCOMPARE(w->SOFTREL->text(), QString("X"));
+        QCOMPARE(LastCommError, kTimeoutError);
+        QCOMPARE(traffic(), (QList<int>{512, 640, 997}));
+        QVERIFY(!MSComm1().PortOpen());
+        QVERIFY(seam->boxes.isEmpty());
+        other.setPortOpen(false);
+        goodTick(w);
+    }
+
     void aTickDueDuringATickIsSkipped()
     {
         CommStateWindow* w = open();
@@ -772,6 +869,40 @@ private slots:
         QCOMPARE(requestsFor(512), 1);
     }
 
+    // The next tick comes a whole interval after a tick ends, however long
+    // the tick took (a silent drive costs seconds), so the user always has
+    // time to switch off before it starts.
+    void theIntervalCountsFromTheEndOfATick()
+    {
+        CommStateWindow* w = open();
+        w->setTimerEnabled(true);
+        // The release comes after 1.2 s: the tick outlasts the interval.
+        hxsim::Fault late;
+        late.kind = hxsim::FaultKind::Delay;
+        late.delayMs = 1200;
+        late.count = 1;
+        late.address = 512;
+        drive().setFault(late);
+        goodTick(w);
+        QVERIFY(w->timerEnabled());
+        QVERIFY2(w->Timer1->remainingTime() > 500, qPrintable(QString::number(w->Timer1->remainingTime())));
+    }
+
+    // Switched off during the tick (in a closing window's handler): the tick
+    // does not start the timer again.
+    void aTimerStoppedDuringTheTickStaysStopped()
+    {
+        CommEnabled = true;
+        CommStateWindow* w = open();
+        QVERIFY(w->timerEnabled());
+        Registry::instance().load(win::STATUS);
+        auto* status = static_cast<StandIn*>(Registry::instance().find(win::STATUS));
+        status->unloadHook = [w] { w->CWButton1->setValue(false); };
+        w->tick();
+        QVERIFY(!CommEnabled);
+        QVERIFY(!w->timerEnabled());
+    }
+
     void aWindowClosedInsideTheTickEndsIt()
     {
         CommStateWindow* w = open();
@@ -789,6 +920,44 @@ private slots:
     }
 
     // ---- the switch ----------------------------------------------------
+
+    // The window closed by an event that the switch handler's event
+    // processing runs: the switch's new state is kept all the same.
+    void switchStateKeptWhenTheWindowClosesMeanwhile()
+    {
+        CommStateWindow* w = open();
+        w->show();
+        QMetaObject::invokeMethod(
+            qApp, [] { Registry::instance().unload(win::SERIAL_STATE); }, Qt::QueuedConnection);
+        QTest::keyClick(w->CWButton1, Qt::Key_Space);
+        QVERIFY(!Registry::instance().isOpen(win::SERIAL_STATE));
+        QVERIFY(CommEnabled);
+
+        w = open();
+        QVERIFY(w->CWButton1->value());
+        QVERIFY(w->timerEnabled());
+    }
+
+    // After a download (ReconnectPending), switching off blanks the status
+    // box, which runs the switch handler again: that run sees the switch
+    // off too, and the timer stays off.
+    void switchingOffWhileAReconnectIsPending()
+    {
+        ReconnectPending = true;
+        CommEnabled = true;
+        CommStateWindow* w = open();
+        w->show();
+        QVERIFY(w->timerEnabled());
+        goodTick(w);
+        QVERIFY(w->timerEnabled());
+
+        QTest::keyClick(w->CWButton1, Qt::Key_Space);
+        QVERIFY(!w->CWButton1->value());
+        QVERIFY(!CommEnabled);
+        QVERIFY(!w->timerEnabled());
+        QCOMPARE(w->Stato->text(), QString(" "));
+        verifyDriveMenus(false);
+    }
 
     void switchWidget()
     {

@@ -2,14 +2,26 @@
 // and the byte helpers.
 #include "link/protocol.h"
 #include "link/serialwindow.h"
+#include "link/steps.h"
+#include "platform/messagebox.h"
 #include "support/simlink.h"
 
 #include <QtTest>
+#include <ctime>
+#include <limits>
 
 using namespace hx;
 
 namespace {
 QByteArray hex(const char* s) { return QByteArray::fromHex(s); }
+
+// CPU time of the whole process so far, in milliseconds.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 } // namespace
 
 class TestProtocol : public QObject {
@@ -44,6 +56,13 @@ private slots:
         QTest::newRow("address -1") << 1 << qint64(-1) << false << true << "" << QByteArray();
         QTest::newRow("value 2^31") << 1 << qint64(0) << true << true << "2147483648" << QByteArray();
         QTest::newRow("value -2^31") << 1 << qint64(0) << true << true << "-2147483648" << hex("810000000081");
+        // Numbers beyond what the reading can hold are refused, never wrapped
+        // or read as 0.
+        QTest::newRow("1e400") << 1 << qint64(0) << true << true << "1e400" << QByteArray();
+        QTest::newRow("-1e400") << 1 << qint64(0) << true << true << "-1e400" << QByteArray();
+        QTest::newRow("1e309") << 1 << qint64(0) << true << true << "1e309" << QByteArray();
+        QTest::newRow("&H with 17 digits") << 1 << qint64(0) << true << true << "&H1000000000000000F" << QByteArray();
+        QTest::newRow("&H 2^32") << 1 << qint64(0) << true << true << "&H100000000" << QByteArray();
     }
     void frames()
     {
@@ -78,6 +97,13 @@ private slots:
         QTest::newRow("hex stops") << "&H1G" << 1.0;
         QTest::newRow("hex without digits") << "&H" << 0.0;
         QTest::newRow("bare exponent letter") << "5e" << 5.0;
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("overflow") << "1e400" << inf;
+        QTest::newRow("negative overflow") << "-1e400" << -inf;
+        QTest::newRow("just beyond a double") << "1e309" << inf;
+        QTest::newRow("underflow") << "1e-400" << 0.0;
+        QTest::newRow("hex nine digits") << "&H123456789" << 4886718345.0;
+        QTest::newRow("hex 17 digits") << "&H1000000000000000F" << 18446744073709551631.0;
     }
     void readNumber()
     {
@@ -121,8 +147,39 @@ private slots:
     void timeoutBoundary()
     {
         QVERIFY(!AnswerTimedOut(0));
-        QVERIFY(!AnswerTimedOut(kAnswerTimeoutNs)); // exactly 0.3 s still polls
-        QVERIFY(AnswerTimedOut(kAnswerTimeoutNs + 1));
+        QVERIFY(!AnswerTimedOut(300'000'000)); // exactly 0.3 s still polls
+        QVERIFY(AnswerTimedOut(300'000'001));
+    }
+
+    // The same limit on a real clock: the drive answers each request once,
+    // after the given time. An answer after 0.25 s ends the first try; one
+    // after 0.35 s comes when the first try has timed out, and the second
+    // try takes it.
+    void answerTimeOnARealClock_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("tries");
+        QTest::newRow("answer after 0.25 s") << 250 << 1;
+        QTest::newRow("answer after 0.35 s") << 350 << 2;
+    }
+    void answerTimeOnARealClock()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(int, tries);
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        link.drive().setWord(300, 1234);
+        hxsim::Fault late;
+        late.kind = hxsim::FaultKind::Delay;
+        late.delayMs = delayMs;
+        late.count = 1;
+        link.drive().setFault(late);
+        QString value, res;
+        SendReceive(1, 300, false, true, value, res);
+        QCOMPARE(res, kNoError);
+        QCOMPARE(value, QString("1234"));
+        QCOMPARE(int(link.drive().requests().size()), tries);
     }
 
     // Talking to the simulated drive.
@@ -182,32 +239,45 @@ private slots:
     void faultyAnswers_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("echoByte"); // the answer byte a wrong echo changes
         QTest::addColumn<bool>("write");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("tries");
+        QTest::addColumn<QString>("value"); // the value text afterwards
         using K = hxsim::FaultKind;
-        QTest::newRow("write, extra byte") << int(K::ExtraByte) << true << -1 << kEchoError << 6;
-        QTest::newRow("write, wrong echo") << int(K::WrongEcho) << true << -1 << kEchoError << 6;
-        QTest::newRow("read, first bytes not echoed") << int(K::WrongEcho) << false << -1 << kNoError << 1;
-        QTest::newRow("read, extra byte") << int(K::ExtraByte) << false << -1 << kNoError << 1;
-        QTest::newRow("read, wrong checksum") << int(K::WrongChecksum) << false << -1 << kChecksumError << 6;
-        QTest::newRow("read, silent") << int(K::Silent) << false << -1 << kTimeoutError << 6;
-        QTest::newRow("write, silent") << int(K::Silent) << true << -1 << kTimeoutError << 6;
-        QTest::newRow("read, answer in pieces") << int(K::Split) << false << -1 << kNoError << 1;
-        QTest::newRow("write, answer in pieces") << int(K::Split) << true << -1 << kNoError << 1;
-        QTest::newRow("read, short delay") << int(K::Delay) << false << -1 << kNoError << 1;
-        QTest::newRow("read, one silent try") << int(K::Silent) << false << 1 << kNoError << 2;
-        QTest::newRow("write, five silent tries") << int(K::Silent) << true << 5 << kNoError << 6;
-        QTest::newRow("read, garbage first, once") << int(K::Garbage) << false << 1 << kNoError << 2;
+        const QString passed = "as passed";
+        QTest::newRow("write, extra byte") << int(K::ExtraByte) << -1 << true << -1 << kEchoError << 6 << "42";
+        QTest::newRow("write, wrong echo") << int(K::WrongEcho) << 1 << true << -1 << kEchoError << 6 << "42";
+        QTest::newRow("write, drive byte not echoed") << int(K::WrongEcho) << 0 << true << -1 << kEchoError << 6 << "42";
+        // Byte 0 of a read answer is not compared (a drive in download mode
+        // may answer with its own number); bytes 1 and 2, the address, are.
+        QTest::newRow("read, drive byte not echoed") << int(K::WrongEcho) << 0 << false << -1 << kNoError << 1 << "1234";
+        QTest::newRow("read, address high byte not echoed")
+            << int(K::WrongEcho) << 1 << false << -1 << kEchoError << 6 << passed;
+        QTest::newRow("read, address low byte not echoed")
+            << int(K::WrongEcho) << 2 << false << -1 << kEchoError << 6 << passed;
+        QTest::newRow("read, address not echoed once") << int(K::WrongEcho) << 2 << false << 1 << kNoError << 2 << "1234";
+        QTest::newRow("read, extra byte") << int(K::ExtraByte) << -1 << false << -1 << kNoError << 1 << "1234";
+        QTest::newRow("read, wrong checksum") << int(K::WrongChecksum) << -1 << false << -1 << kChecksumError << 6 << "1234";
+        QTest::newRow("read, silent") << int(K::Silent) << -1 << false << -1 << kTimeoutError << 6 << passed;
+        QTest::newRow("write, silent") << int(K::Silent) << -1 << true << -1 << kTimeoutError << 6 << "42";
+        QTest::newRow("read, answer in pieces") << int(K::Split) << -1 << false << -1 << kNoError << 1 << "1234";
+        QTest::newRow("write, answer in pieces") << int(K::Split) << -1 << true << -1 << kNoError << 1 << "42";
+        QTest::newRow("read, short delay") << int(K::Delay) << -1 << false << -1 << kNoError << 1 << "1234";
+        QTest::newRow("read, one silent try") << int(K::Silent) << -1 << false << 1 << kNoError << 2 << "1234";
+        QTest::newRow("write, five silent tries") << int(K::Silent) << -1 << true << 5 << kNoError << 6 << "42";
+        QTest::newRow("read, garbage first, once") << int(K::Garbage) << -1 << false << 1 << kNoError << 2 << "1234";
     }
     void faultyAnswers()
     {
         QFETCH(int, kind);
+        QFETCH(int, echoByte);
         QFETCH(bool, write);
         QFETCH(int, count);
         QFETCH(QString, result);
         QFETCH(int, tries);
+        QFETCH(QString, value);
         hxtest::SimLink link;
         QVERIFY(link.start());
         QVERIFY(link.open());
@@ -216,17 +286,136 @@ private slots:
         f.kind = hxsim::FaultKind(kind);
         f.count = count;
         f.delayMs = 20;
+        f.echoByte = echoByte;
         link.drive().setFault(f);
 
-        QString value = write ? "42" : "", res;
-        SendReceive(1, 300, write, true, value, res);
+        QString text = write ? "42" : "as passed", res;
+        SendReceive(1, 300, write, true, text, res);
         QCOMPARE(res, result);
+        QCOMPARE(text, value);
         const auto log = link.drive().requests();
         QCOMPARE(log.size(), tries);
         for (const auto& r : log) // every try sends the same frame
             QCOMPARE(r.frame, log.first().frame);
-        if (!write && res == kNoError)
-            QCOMPARE(value, QString("1234"));
+    }
+
+    // Faults one after another over the six tries of one read: after a time
+    // out, the value text holds the value of the last try that received a
+    // whole answer with the right address, or what the caller passed in.
+    void valueTextAfterMixedFailures_data()
+    {
+        QTest::addColumn<int>("firstKind");
+        QTest::addColumn<int>("firstCount");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("value");
+        using K = hxsim::FaultKind;
+        QTest::newRow("five wrong checksums, then silent") << int(K::WrongChecksum) << 5 << kTimeoutError << "-1000";
+        QTest::newRow("one wrong checksum, then silent") << int(K::WrongChecksum) << 1 << kTimeoutError << "-1000";
+        QTest::newRow("five wrong addresses, then silent") << int(K::WrongEcho) << 5 << kTimeoutError << "as passed";
+        QTest::newRow("all silent") << int(K::Silent) << 5 << kTimeoutError << "as passed";
+    }
+    void valueTextAfterMixedFailures()
+    {
+        QFETCH(int, firstKind);
+        QFETCH(int, firstCount);
+        QFETCH(QString, result);
+        QFETCH(QString, value);
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        link.drive().setWord(300, -1000);
+        hxsim::Fault first;
+        first.kind = hxsim::FaultKind(firstKind);
+        first.count = firstCount;
+        first.echoByte = 2;
+        hxsim::Fault silent;
+        silent.kind = hxsim::FaultKind::Silent;
+        link.drive().setFault(first);
+        link.drive().addFault(silent);
+        QString text = "as passed", res;
+        SendReceive(1, 300, false, true, text, res);
+        QCOMPARE(res, result);
+        QCOMPARE(text, value);
+        QCOMPARE(int(link.drive().requests().size()), 6);
+    }
+
+    // Bytes waiting on the line before a request (noise, an answer that came
+    // too late) are thrown away by each try before it sends: the request
+    // needs one try and gets its own value.
+    void staleInputIsFlushed_data()
+    {
+        QTest::addColumn<QByteArray>("stale");
+        QTest::newRow("answer for another address") << hex("01012B000707");
+        QTest::newRow("answer for the same address") << hex("01012C000909");
+        QTest::newRow("one byte of noise") << hex("55");
+    }
+    void staleInputIsFlushed()
+    {
+        QFETCH(QByteArray, stale);
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        link.drive().setWord(300, 1234);
+        QVERIFY(link.sim.server().sendUnasked(stale));
+        QVERIFY(MSComm1().waitForInput(2000)); // arrived, not yet read
+        QString value, res;
+        SendReceive(1, 300, false, true, value, res);
+        QCOMPARE(res, kNoError);
+        QCOMPARE(value, QString("1234"));
+        QCOMPARE(int(link.drive().requests().size()), 1);
+    }
+
+    // Bytes queued for the line and not yet sent are dropped before a try
+    // sends its frame: the drive sees the frame alone.
+    void unsentOutputIsDropped()
+    {
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        link.drive().setWord(300, 1234);
+        int queued = 0;
+        QVERIFY(MSComm1().Output(hex("01")));
+        QVERIFY(MSComm1().OutBufferCount(queued));
+        QCOMPARE(queued, 1);
+        QString value, res;
+        SendReceive(1, 300, false, true, value, res);
+        QCOMPARE(res, kNoError);
+        QCOMPARE(value, QString("1234"));
+        const auto log = link.drive().requests();
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.first().frame.toHex(' '), hex("01012C").toHex(' '));
+    }
+
+    // A drive that answers a read of word 103 only after the request has
+    // given up: its late answer reaches the line during the next request, a
+    // read of word 104, which must not take it for its own.
+    void lateAnswerIsNotTakenByTheNextRequest()
+    {
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        link.drive().setWord(103, 1103);
+        link.drive().setWord(104, 1104);
+        hxsim::Fault late;
+        late.kind = hxsim::FaultKind::Delay;
+        late.delayMs = 2500;
+        late.count = 1;
+        late.address = 103;
+        hxsim::Fault silent;
+        silent.kind = hxsim::FaultKind::Silent;
+        silent.count = 5;
+        silent.address = 103;
+        link.drive().setFault(late);
+        link.drive().addFault(silent);
+
+        QString value = "103", res;
+        SendReceive(1, 103, false, true, value, res);
+        QCOMPARE(res, kTimeoutError);
+        QCOMPARE(value, QString("103"));
+        value = "104";
+        SendReceive(1, 104, false, true, value, res);
+        QCOMPARE(res, kNoError);
+        QCOMPARE(value, QString("1104"));
     }
 
     void checksumErrorKeepsTheUncheckedValue()
@@ -304,6 +493,10 @@ private slots:
         QTest::newRow("drive 64") << 64 << qint64(1) << "1";
         QTest::newRow("address 65536") << 1 << qint64(65536) << "1";
         QTest::newRow("value beyond 32 bits") << 1 << qint64(1) << "4294967296";
+        QTest::newRow("1e400") << 1 << qint64(1) << "1e400";
+        QTest::newRow("-1e400") << 1 << qint64(1) << "-1e400";
+        QTest::newRow("1e309") << 1 << qint64(1) << "1e309";
+        QTest::newRow("&H with 17 digits") << 1 << qint64(1) << "&H1000000000000000F";
     }
     void outOfRangeArgumentsSendNothing()
     {
@@ -320,16 +513,57 @@ private slots:
         QVERIFY(link.drive().requests().isEmpty());
     }
 
-    void pulledCableTimesOut()
+    // A line pulled mid-session: the hang-up closes the port, so the
+    // request's tries end at once as on a closed port instead of each
+    // spinning for its 0.3 s, and the next opening of the port opens it
+    // again.
+    void pulledLineCostsNoCpu()
+    {
+        MsgSeam seam;
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        QString value, res;
+        SendReceive(1, 512, false, true, value, res);
+        QCOMPARE(res, kNoError);
+
+        link.sim.server().closePty();
+        value = "x";
+        const double before = cpuMs();
+        SendReceive(1, 512, false, true, value, res);
+        const double cpu = cpuMs() - before;
+        QCOMPARE(res, kTimeoutError);
+        QCOMPARE(value, QString("x"));
+        QVERIFY2(cpu < 20, qPrintable(QString("%1 ms of CPU").arg(cpu)));
+        QVERIFY(!MSComm1().PortOpen());
+        QVERIFY2(MSComm1().errorText().contains("hung up"), qPrintable(MSComm1().errorText()));
+
+        // The drive back on another line: opening the port if closed finds it.
+        hxsim::Simulator again(1, 5200);
+        QVERIFY(again.start());
+        qputenv("HXLOADER_COM1", again.devicePath().toLocal8Bit());
+        QVERIFY(OpenPortIfClosed());
+        SendReceive(1, 512, false, true, value, res);
+        QCOMPARE(res, kNoError);
+        QCOMPARE(value, QString("5200"));
+        QVERIFY(seam.boxes.isEmpty());
+        MSComm1().setPortOpen(false);
+    }
+
+    // Pulled while the program waits in its event loop with the port open
+    // (the link switched off leaves it open): the port closes instead of the
+    // loop waking up for the dead line again and again.
+    void pulledLineWhileIdleCostsNoCpu()
     {
         hxtest::SimLink link;
         QVERIFY(link.start());
         QVERIFY(link.open());
         link.sim.server().closePty();
-        QString value = "x", res;
-        SendReceive(1, 512, false, true, value, res);
-        QCOMPARE(res, kTimeoutError);
-        QCOMPARE(value, QString("x"));
+        const double before = cpuMs();
+        QTest::qWait(500);
+        const double cpu = cpuMs() - before;
+        QVERIFY2(cpu < 100, qPrintable(QString("%1 ms of CPU").arg(cpu)));
+        QVERIFY(!MSComm1().PortOpen());
     }
 };
 

@@ -8,11 +8,92 @@
 
 using namespace hx;
 
+namespace {
+// The shared state by name, as the program sees it now.
+QVariantMap SharedState()
+{
+    return {
+        {"DriveNumber", DriveNumber},
+        {"DriveRelease", DriveRelease},
+        {"LastCommError", LastCommError},
+        {"CommEnabled", CommEnabled},
+        {"ReconnectPending", ReconnectPending},
+        {"ComPortNumber", ComPortNumber},
+        {"ScopeComPort", ScopeComPort},
+        {"CmdCodeAddr", CmdCodeAddr},
+        {"CmdExecAddr", CmdExecAddr},
+        {"AfwEnableAddr", AfwEnableAddr},
+        {"AfwThresholdAddr", AfwThresholdAddr},
+        {"ThermalSelAddr", ThermalSelAddr},
+        {"R101Addr", R101Addr},
+        {"LanguageIndex", LanguageIndex},
+        {"KeypadUnlocked", KeypadUnlocked},
+        {"PasswordOk", PasswordOk},
+        {"AnalogOutSelection", AnalogOutSelection},
+        {"ParamLineCount", ParamLineCount},
+        {"TriggerKnobActive", TriggerKnobActive},
+    };
+}
+
+void Dirty()
+{
+    DriveNumber = DriveRelease = ComPortNumber = ScopeComPort = 5;
+    LastCommError = QStringLiteral("No error");
+    CommEnabled = ReconnectPending = KeypadUnlocked = PasswordOk = TriggerKnobActive = true;
+    CmdCodeAddr = CmdExecAddr = AfwEnableAddr = AfwThresholdAddr = ThermalSelAddr = R101Addr = 997;
+    LanguageIndex = AnalogOutSelection = ParamLineCount = 1;
+}
+} // namespace
+
 Q_DECLARE_METATYPE(const hx::CaptionTable*)
 
 class TestShared : public QObject {
     Q_OBJECT
+
+    QVariantMap atStart_;
+
 private slots:
+    // Runs before anything of this program touched the shared state.
+    void initTestCase() { atStart_ = SharedState(); }
+
+    // Every variable starts at 0, false or the empty text: the link is off,
+    // no drive is picked and no address is set. Going back to the start
+    // values between cases gives the same.
+    void startValues_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("DriveNumber") << "DriveNumber" << QVariant(0);
+        QTest::newRow("DriveRelease") << "DriveRelease" << QVariant(0);
+        QTest::newRow("LastCommError") << "LastCommError" << QVariant(QString());
+        QTest::newRow("CommEnabled") << "CommEnabled" << QVariant(false);
+        QTest::newRow("ReconnectPending") << "ReconnectPending" << QVariant(false);
+        QTest::newRow("ComPortNumber") << "ComPortNumber" << QVariant(0);
+        QTest::newRow("ScopeComPort") << "ScopeComPort" << QVariant(0);
+        QTest::newRow("CmdCodeAddr") << "CmdCodeAddr" << QVariant(0);
+        QTest::newRow("CmdExecAddr") << "CmdExecAddr" << QVariant(0);
+        QTest::newRow("AfwEnableAddr") << "AfwEnableAddr" << QVariant(0);
+        QTest::newRow("AfwThresholdAddr") << "AfwThresholdAddr" << QVariant(0);
+        QTest::newRow("ThermalSelAddr") << "ThermalSelAddr" << QVariant(0);
+        QTest::newRow("R101Addr") << "R101Addr" << QVariant(0);
+        QTest::newRow("LanguageIndex") << "LanguageIndex" << QVariant(0);
+        QTest::newRow("KeypadUnlocked") << "KeypadUnlocked" << QVariant(false);
+        QTest::newRow("PasswordOk") << "PasswordOk" << QVariant(false);
+        QTest::newRow("AnalogOutSelection") << "AnalogOutSelection" << QVariant(0);
+        QTest::newRow("ParamLineCount") << "ParamLineCount" << QVariant(0);
+        QTest::newRow("TriggerKnobActive") << "TriggerKnobActive" << QVariant(false);
+    }
+    void startValues()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        QVERIFY(atStart_.contains(name));
+        QCOMPARE(atStart_.value(name), value);
+        Dirty();
+        ResetSharedState();
+        QCOMPARE(SharedState().value(name), value);
+    }
+
     // Every caption of the three-language tables, read the only way the
     // windows read them: Caption() at the language index.
     void captionTables_data()

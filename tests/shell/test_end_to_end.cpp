@@ -9,6 +9,7 @@
 #include "platform/windowids.h"
 #include "shell/commands.h"
 #include "shellfixture.h"
+#include "support/connectsteps.h"
 #include "support/simlink.h"
 #include "widgets/switch.h"
 
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 using namespace hx;
@@ -99,6 +101,27 @@ private slots:
         QCOMPARE(state->SOFTREL->text(), QString("0"));
     }
 
+    // The COM Setting form fills its sub-window: beside and below it there
+    // is only the sub-window's frame, as wide as on its left, never a band of
+    // another colour.
+    void comSettingFillsItsSubWindow()
+    {
+        Registry::instance().show(win::LANGUAGE);
+        QTest::mouseClick(Registry::instance().find(win::LANGUAGE)->findChild<QLabel*>("Label2"), Qt::LeftButton);
+        MenuItems::instance().item("COM", 1)->trigger();
+        auto* state = qobject_cast<CommStateWindow*>(Registry::instance().find(win::SERIAL_STATE));
+        QVERIFY(state);
+        QMdiSubWindow* sub = MainWindow::instance()->subWindowOf(state);
+        QVERIFY(sub);
+        QTRY_VERIFY(state->isVisible());
+        QCoreApplication::processEvents();
+        const QRect g = state->geometry();
+        QVERIFY2(g.left() >= 0 && g.left() < 10, qPrintable(QString::number(g.left())));
+        QCOMPARE(sub->width() - 1 - g.right(), g.left());
+        QCOMPARE(sub->height() - 1 - g.bottom(), g.left());
+        QCOMPARE(sub->minimumSize(), sub->maximumSize()); // a fixed border
+    }
+
     void silentDriveShowsTheFailure()
     {
         MsgSeam seam;
@@ -108,14 +131,9 @@ private slots:
         silent.kind = hxsim::FaultKind::Silent;
         link.drive().setFault(silent);
 
-        Registry::instance().show(win::LANGUAGE);
-        QTest::mouseClick(Registry::instance().find(win::LANGUAGE)->findChild<QLabel*>("Label1"), Qt::LeftButton);
-        MenuItems::instance().item("COM", 1)->trigger();
-        auto* state = qobject_cast<CommStateWindow*>(Registry::instance().find(win::SERIAL_STATE));
+        hxtest::ChooseLanguage("Label1");
+        CommStateWindow* state = hxtest::SwitchOnFromComSetting();
         QVERIFY(state);
-        state->Combo1->setCurrentIndex(0);
-        state->Combo1_Click();
-        QTest::keyClick(state->CWButton1, Qt::Key_Space);
         QTRY_COMPARE_WITH_TIMEOUT(state->Stato->text(), QString("Timeout error"), 15000);
         QCOMPARE(state->SOFTREL->text(), QString("X"));
         QVERIFY(!MenuEnabled("UpPar", 2));

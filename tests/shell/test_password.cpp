@@ -5,6 +5,7 @@
 #include "shell/mainwindow.h"
 #include "shell/password.h"
 
+#include "link/commstate.h"
 #include "link/protocol.h"
 #include "shell/cmdfixture.h"
 #include "shell/windowlists.h"
@@ -434,6 +435,84 @@ private slots:
         QVERIFY(!Registry::instance().isOpen(win::PSW));
         QVERIFY(Sensors::now() == kNtc);
         QCOMPARE(int(fx->drive().word(997)), 0);
+    }
+
+    // Addresses that are not those of the connected release: neither the
+    // read behind the password nor an option's write reaches the drive; the
+    // communication-error box shows and the window closes.
+    void addressesNotTheReleasesSendNothing_data()
+    {
+        QTest::addColumn<bool>("atWrite");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("read, none set") << false << 1 << "Communication Error!!";
+        QTest::newRow("write, another release's") << true << 0 << "Errore di comunicazione seriale!!";
+    }
+    void addressesNotTheReleasesSendNothing()
+    {
+        QFETCH(bool, atWrite);
+        QFETCH(int, language);
+        QFETCH(QString, text);
+        LanguageIndex = language;
+        fx->drive().setWord(997, 0);
+        if (!atWrite)
+            CmdCodeAddr = CmdExecAddr = AfwEnableAddr = AfwThresholdAddr = ThermalSelAddr = R101Addr = 0;
+        const Psw p = open();
+        QVERIFY(p.complete());
+        p.password->setText(Today() + "qzkw");
+        p.ok->click();
+        if (atWrite) {
+            QVERIFY(p.optionsShown());
+            fx->drive().clearRequests();
+            // Another drive, a 5200, answers now; its addresses were never set.
+            DriveRelease = 5200;
+            p.option2->click();
+        }
+
+        QVERIFY(fx->drive().requests().isEmpty());
+        QCOMPARE(fx->seam.boxes.size(), 1);
+        QCOMPARE(fx->seam.boxes[0].text, text);
+        QVERIFY(!PasswordOk);
+        QVERIFY(!Registry::instance().isOpen(win::PSW));
+        QVERIFY(Sensors::now() == (atWrite ? kNtc : kUntouched));
+    }
+
+    // A first connect whose first release read gets no answer in its six
+    // tries while the second read gets it: the tick sets the release's
+    // addresses all the same, so Save Param and the R101 items reach the
+    // 3200's words and never word 0.
+    void firstConnectAfterASilentReleaseRead()
+    {
+        DriveRelease = 0;
+        CmdCodeAddr = CmdExecAddr = AfwEnableAddr = AfwThresholdAddr = ThermalSelAddr = R101Addr = 0;
+        RegisterLinkWindows(); // the real communication-state window
+        fx->drive().setWord(997, 1);
+        hxsim::Fault silent;
+        silent.kind = hxsim::FaultKind::Silent;
+        silent.address = 512;
+        silent.count = 6;
+        fx->drive().setFault(silent);
+        auto* state = qobject_cast<CommStateWindow*>(Registry::instance().load(win::SERIAL_STATE));
+        QVERIFY(state);
+        state->tick();
+        QCOMPARE(state->Stato->text(), kNoError);
+        QCOMPARE(DriveRelease, 3200);
+
+        fx->drive().clearRequests();
+        CmdSaveParam();
+        QCOMPARE(Traffic(fx->drive()), (QStringList{"W 995=2", "W 996=1"}));
+        QCOMPARE(Executed(fx->drive()), QList<int>{2});
+
+        fx->drive().clearRequests();
+        const Psw p = open();
+        QVERIFY(p.complete());
+        p.password->setText(Today() + "qzkw");
+        p.ok->click();
+        QCOMPARE(Traffic(fx->drive()), (QStringList{"R 997", "W 997=1"}));
+        fx->drive().clearRequests();
+        p.option1->click();
+        QCOMPARE(Traffic(fx->drive()), QStringList{"W 997=0"});
+        QVERIFY(fx->seam.boxes.isEmpty());
     }
 
     void cancel()

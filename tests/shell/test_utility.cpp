@@ -334,6 +334,44 @@ private slots:
         QCOMPARE(Opened(g_events), opens.isEmpty() ? QStringList() : QStringList{"load " + opens});
     }
 
+    // Addresses that are not those of the connected release (no connect has
+    // set them yet, or they are another release's): the command writes
+    // nothing at all and shows the communication-error box.
+    void addressesNotSetWriteNothing_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("release");
+        QTest::addColumn<int>("addressesOf"); // 0: none set
+        QTest::addColumn<QStringList>("traffic");
+        QTest::newRow("save, none set") << 0 << 3200 << 0 << QStringList();
+        QTest::newRow("reset, 3200's on a 5200") << 1 << 5200 << 3200 << QStringList();
+        QTest::newRow("default, 5200's on a 3205") << 2 << 3205 << 5200 << QStringList();
+        QTest::newRow("phasing, none set") << 3 << 5200 << 0 << QStringList{"R 779", "R 780"};
+        QTest::newRow("marker, 3200's on a 5200") << 4 << 5200 << 3200 << QStringList();
+    }
+    void addressesNotSetWriteNothing()
+    {
+        QFETCH(int, which);
+        QFETCH(int, release);
+        QFETCH(int, addressesOf);
+        QFETCH(QStringList, traffic);
+        const Command commands[] = {CmdSaveParam, CmdResetPar, CmdDefaultPar, CmdPhasing, CmdEncMarker};
+        Fixture fx(release);
+        QVERIFY(fx.ok);
+        CmdCodeAddr = CmdExecAddr = AfwEnableAddr = AfwThresholdAddr = ThermalSelAddr = R101Addr = 0;
+        SetReleaseAddresses(addressesOf);
+        LanguageIndex = 1;
+        KeypadUnlocked = true;
+        commands[which]();
+
+        QCOMPARE(Traffic(fx.drive()), traffic);
+        QVERIFY(Executed(fx.drive()).isEmpty());
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QCOMPARE(fx.seam.boxes[0].text, QStringLiteral("Communication Error!!"));
+        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(LastCommError, kTimeoutError);
+    }
+
     // A failed execute write is reported; the marker calibration then stops
     // before its confirmation.
     void executeWriteFails()

@@ -185,6 +185,7 @@ private slots:
     void silentDrive();
     void splitPieces_data();
     void splitPieces();
+    void wrongEchoOfAChosenByte();
     void requestLog();
     void requestLogLimit_data();
     void requestLogLimit();
@@ -776,6 +777,25 @@ void SimTest::splitPieces()
         joined += pieces.at(i).bytes;
     }
     QCOMPARE(joined.toHex(' '), hex("01 02 00 0C 80 8C").toHex(' '));
+}
+
+void SimTest::wrongEchoOfAChosenByte()
+{
+    // The model on its own: a wrong echo changes the answer byte it is told
+    // to, the address bytes of a read answer among them.
+    const char* expected[] = {"02 02 00 0C 80 8C", "01 03 00 0C 80 8C", "01 02 01 0C 80 8C"};
+    for (int byte = 0; byte < 3; ++byte) {
+        Drive d(1, 3200);
+        Fault f;
+        f.kind = FaultKind::WrongEcho;
+        f.echoByte = byte;
+        f.count = 1;
+        d.setFault(f);
+        QByteArray answer;
+        for (const Drive::Piece& p : d.handle(hex("01 02 00")))
+            answer += p.bytes;
+        QCOMPARE(answer.toHex(' '), hex(expected[byte]).toHex(' '));
+    }
 }
 
 void SimTest::requestLog()
