@@ -1,13 +1,11 @@
 // The parameter image file: number forms, release codes, the composing rule
 // of blocks 1 to 3, the atomic writer and the strict reader.
 #include "parfiles/imagefile.h"
+#include "support/filesizelimit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace hx::image;
 
@@ -29,29 +27,6 @@ QByteArray ReadAll(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
-
-// Files of this process cannot grow beyond `bytes` while it lives: a write
-// beyond fails as on a full disk, whoever runs the test.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 } // namespace
 
@@ -181,7 +156,7 @@ private slots:
         QString reason;
         bool written = true;
         {
-            FileSizeLimit limit(100);
+            hxtest::FileSizeLimit limit(100);
             written = WriteImageFile(path, lines, &reason);
         }
         QVERIFY(!written);
