@@ -1,5 +1,6 @@
 #include "parfiles/reportpreview.h"
 
+#include "link/dataenvironment.h"
 #include "link/state.h"
 #include "platform/messagebox.h"
 
@@ -37,6 +38,31 @@ ReportPreview::ReportPreview(const QVector<report::Record>& records, const repor
     setWindowTitle(title);
     printer()->setFullPage(true);
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(p); });
+}
+
+ReportPreview* PrintParameterFile(const PrintSource& in)
+{
+    const print::Procedure& procedure = print::ProcedureFor(print::ReleaseNumber(in.source));
+    const dataenv::Command* command = dataenv::FindRecordset(QString::fromLatin1(procedure.recordset));
+    const report::Layout* layout = report::FindLayout(QString::fromLatin1(procedure.report));
+    Q_ASSERT(command && layout);
+    QVector<QStringList> stored;
+    QString reason;
+    if (!dataenv::ReadTable(*command, {QStringLiteral("variabile"), QStringLiteral("valore"), QStringLiteral("unità")},
+                            &stored, &reason)) {
+        const bool it = LanguageIndex == 0;
+        const QString table = QString::fromLatin1(command->table);
+        MsgBox(JoinLines({(it ? QStringLiteral("Impossibile aprire la tabella di stampa %1 nel database dei parametri %2.")
+                              : QStringLiteral("The print table %1 cannot be opened in the parameter database %2."))
+                              .arg(table, DatabasePath),
+                          reason}),
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("HX4400 Loader"));
+        return nullptr;
+    }
+    const QString title = in.destination.isEmpty() ? in.source : in.destination;
+    auto* preview = new ReportPreview(print::BuildRecords(in.rows, in.bits, procedure), *layout, procedure.margins, title);
+    preview->show();
+    return preview;
 }
 
 bool ReportPreview::printTo(QPrinter* printer)

@@ -3,6 +3,7 @@
 // print preview that keeps its own records, so it goes on working after the
 // editor that printed it has closed. Its Print button goes through Qt's print
 // dialog, to a printer or a PDF file.
+#include "parfiles/printing.h"
 #include "parfiles/report.h"
 
 #include <QPrintPreviewDialog>
@@ -31,5 +32,20 @@ private:
     report::Margins margins_;
     QString title_;
 };
+
+// What the print of an open parameter file takes from the editor.
+struct PrintSource {
+    QString source;                   // the opened file
+    QString destination;              // the file last saved to, or empty
+    QVector<print::ParamRow> rows;    // the parameter table's rows 1 to N
+    QVector<print::BitText> bits;     // the status template's bits 0 to 15
+};
+
+// The print of an open parameter file: the procedure of its release, the
+// release's print table opened read-only from the parameter database, the
+// records built in memory and shown in a new preview titled with the
+// destination (else the source). A database file or print table that cannot
+// be opened gives a message naming both, and no preview (nullptr).
+ReportPreview* PrintParameterFile(const PrintSource& in);
 
 } // namespace hx
