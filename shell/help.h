@@ -1,15 +1,21 @@
 #pragma once
-// How the help file of the chosen language is opened.
-#include <QUrl>
-#include <functional>
+// How the help file of the chosen language is opened: the desktop's opener
+// (xdg-open) runs as a child process; when it cannot start or reports a
+// failure, the installed .chm viewer (xchm) is started directly. Only when
+// neither can start is the user told, with the viewer's name.
+#include <QString>
 
 namespace hx {
 
-// Opens the help file in the desktop's viewer; false when none could open it.
-using HelpOpener = std::function<bool(const QUrl&)>;
+struct HelpPrograms {
+    QString opener = QStringLiteral("xdg-open");
+    QString viewer = QStringLiteral("xchm");
+};
 
-// Replaces the opener (tests); an empty function brings back the desktop's
-// own, QDesktopServices::openUrl.
-void SetHelpOpener(HelpOpener opener);
+// Replaces the programs (tests); HelpPrograms{} brings back the defaults.
+void SetHelpPrograms(const HelpPrograms& programs);
+
+// Help files being opened whose outcome is not known yet (tests).
+int HelpOpeningsRunning();
 
 } // namespace hx

@@ -8,6 +8,7 @@
 #include "platform/system.h"
 #include "platform/windowids.h"
 #include "shell/mainwindow.h"
+#include "shell/programicon.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 
 namespace hx {
@@ -27,6 +27,18 @@ const QColor kWindowBack(0xE0, 0xE0, 0xE0);    // &HE0E0E0
 const QColor kHighlightBack(0xC0, 0xC0, 0xC0); // &HC0C0C0
 const QColor kChoiceText(0x80, 0x00, 0x00);    // &H80 (blue-green-red order: dark red)
 const QColor kFrameLine(0x80, 0x80, 0x80);
+
+// The keyboard focus: a dotted line just inside the control, drawn whatever
+// the style (some styles draw their focus frame only after a Tab).
+void drawFocusMark(QPainter& p, const QRect& r, const QColor& colour)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(colour, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(3, 3, -4, -4));
+    p.restore();
+}
 
 bool isActivationKey(const QKeyEvent* e)
 {
@@ -177,12 +189,8 @@ void Picture::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     if (painter_)
         painter_(p, QRectF(rect()));
-    if (hasFocus()) {
-        QStyleOptionFocusRect opt;
-        opt.initFrom(this);
-        opt.rect = rect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, this);
-    }
+    if (hasFocus())
+        drawFocusMark(p, rect(), Qt::black);
 }
 
 void Picture::mouseMoveEvent(QMouseEvent* event)
@@ -267,6 +275,15 @@ void ChoiceLabel::setHighlighted(bool on)
     setPalette(pal);
 }
 
+void ChoiceLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter p(this);
+        drawFocusMark(p, rect(), kChoiceText);
+    }
+}
+
 void ChoiceLabel::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
@@ -293,7 +310,10 @@ void ChoiceLabel::keyPressEvent(QKeyEvent* event)
 
 LanguageWindow::LanguageWindow() : Form(win::LANGUAGE)
 {
+    InstallProgramIcon();
     setWindowTitle(QString());
+    // No caption on screen; screen readers hear the program's name.
+    setAccessibleName(QStringLiteral("HX4400 Loader"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kWindowBack);

@@ -6,6 +6,7 @@
 #include "platform/menus.h"
 #include "platform/registry.h"
 #include "shell/commands.h"
+#include "shell/programicon.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -117,6 +118,7 @@ MainWindow* MainWindow::showMain()
 
 MainWindow::MainWindow() : mdi_(new QMdiArea(this))
 {
+    InstallProgramIcon();
     setObjectName(QStringLiteral("HX_LOADER_MAINNEW"));
     setWindowTitle(QStringLiteral("HX4400 Loader "));
     setAccessibleName(QStringLiteral("HX4400 Loader"));

@@ -12,6 +12,7 @@
 #include "shell/commands.h"
 #include "link/drivecmds.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -31,6 +35,29 @@ namespace {
 
 const QString kTitle = QStringLiteral("HX4400 Loader");
 const QString kSuffixKey = QStringLiteral("service/PasswordSuffix");
+
+// The password box shows "*" for each character, whatever the style's own
+// password character.
+class StarPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* PasswordBoxStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new StarPasswordStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
 
 bool IsValidSuffix(const QString& s)
 {
@@ -72,6 +99,9 @@ void CmdSensor()
 PasswordWindow::PasswordWindow() : Form(win::PSW)
 {
     setWindowTitle(kTitle);
+    // Inside the work area the caption is the sub-window's; the window
+    // itself carries it for screen readers.
+    setAccessibleName(kTitle);
 
     lblLabels0_ = new QLabel(QStringLiteral("User Name:"), this);
     lblLabels0_->setObjectName(QStringLiteral("lblLabels0"));
@@ -86,6 +116,7 @@ PasswordWindow::PasswordWindow() : Form(win::PSW)
     txtPassword_->setObjectName(QStringLiteral("txtPassword"));
     txtPassword_->setAccessibleName(QStringLiteral("Password"));
     txtPassword_->setEchoMode(QLineEdit::Password);
+    txtPassword_->setStyle(PasswordBoxStyle());
     lblLabels1_->setBuddy(txtPassword_);
 
     cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
@@ -120,6 +151,9 @@ PasswordWindow::PasswordWindow() : Form(win::PSW)
     top->addStretch();
 
     connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOKClick(); });
+    // Return in either box presses OK.
+    connect(txtPassword_, &QLineEdit::returnPressed, cmdOK_, &QPushButton::click);
+    connect(txtUserName_, &QLineEdit::returnPressed, cmdOK_, &QPushButton::click);
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
     // Selecting an option, by the user or by the program after reading the
     // drive's word, writes it to the drive.
@@ -203,10 +237,20 @@ void PasswordWindow::showOptions()
     Frame1_->setVisible(true);
     Option1_->setVisible(true);
     Option2_->setVisible(true);
+
+    // The window takes the size its options need.
+    layout()->activate();
+    QWidget* outer = this;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        outer = sub;
+    outer->resize(outer->sizeHint());
 }
 
 void PasswordWindow::optionChosen(int r101Value)
 {
+    // The error box waits in an event loop in which a connect tick may close
+    // this window.
+    const HandlerGuard guard(this);
     QString value = QString::number(r101Value);
     SendReceive(DriveNumber, R101Addr, true, true, value, LastCommError);
     if (LastCommError != kNoError) {

@@ -172,6 +172,14 @@ void Drive::clearRequests()
     log_.clear();
 }
 
+void Drive::setRequestLogLimit(int limit)
+{
+    QMutexLocker lock(&mutex_);
+    logLimit_ = std::max(0, limit);
+    if (log_.size() > logLimit_)
+        log_.remove(0, log_.size() - logLimit_);
+}
+
 QList<ExecutedCommand> Drive::executedCommands() const
 {
     QMutexLocker lock(&mutex_);
@@ -297,7 +305,11 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
     }
 
     req.answered = !pieces.isEmpty();
-    log_.append(req);
+    if (logLimit_ > 0) {
+        if (log_.size() >= logLimit_)
+            log_.removeFirst();
+        log_.append(req);
+    }
     return pieces;
 }
 

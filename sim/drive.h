@@ -65,8 +65,12 @@ public:
     void setSilent(bool silent);
     bool silent() const;
 
+    // The request log keeps the latest requests only, at most the limit (0:
+    // none), so a long-running drive does not grow without end.
+    static constexpr int kDefaultRequestLogLimit = 10000;
     QList<Request> requests() const;
     void clearRequests();
+    void setRequestLogLimit(int limit);
     QList<ExecutedCommand> executedCommands() const;
     void clearExecutedCommands();
 
@@ -99,6 +103,7 @@ private:
     FaultScript faults_;
     bool silent_ = false;
     QList<Request> log_;
+    int logLimit_ = kDefaultRequestLogLimit;
     QList<ExecutedCommand> commands_;
     qint64 startNs_;
 };

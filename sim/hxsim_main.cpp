@@ -1,6 +1,7 @@
 // hxsim: a simulated drive on a pseudo-terminal. It prints the device path as
-// the first line of standard output and serves until SIGINT or SIGTERM.
-// SIGUSR1 silences the drive (a pulled cable) and the next one wakes it.
+// the first line of standard output and serves until SIGINT, SIGTERM or SIGHUP
+// (its terminal closed). SIGUSR1 silences the drive (a pulled cable) and the
+// next one wakes it.
 #include "sim/drift.h"
 #include "sim/paramset.h"
 #include "sim/pty.h"
@@ -199,10 +200,13 @@ int main(int argc, char** argv)
     sigemptyset(&waited);
     sigaddset(&waited, SIGINT);
     sigaddset(&waited, SIGTERM);
+    sigaddset(&waited, SIGHUP);
     sigaddset(&waited, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
+    // Nothing here reads the request log: keeping it would only grow.
+    drive.setRequestLogLimit(0);
     if (!opt.blank)
         hxsim::LoadParameterSet(drive);
     for (const WordSetting& w : opt.words)

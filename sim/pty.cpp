@@ -1,5 +1,7 @@
 #include "sim/pty.h"
 
+#include "sim/frames.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -207,17 +209,29 @@ void PtyServer::run()
     // The serving thread's waits are line times of a few milliseconds; the
     // kernel's default timer slack would stretch every one of them.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    QByteArray pending;
+    FrameAssembler frames(InterByteTimeout(baud_));
     Clock::time_point firstByte{};
     Clock::time_point lastRead{};
     char buf[4096];
 
     while (!stop_) {
+        frames.setInterByteTimeout(InterByteTimeout(baud_));
+        int timeoutMs = -1;
+        if (const auto deadline = frames.deadline()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            timeoutMs = static_cast<int>(std::max<long long>(0, left));
+        }
         pollfd fds[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        const int ready = ::poll(fds, 2, timeoutMs);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return;
+        }
+        if (ready == 0) {
+            // The line stayed quiet with a frame unfinished: it is dropped.
+            dropped_ += frames.expire(Clock::now());
+            continue;
         }
         if (fds[1].revents != 0)
             return;
@@ -228,22 +242,17 @@ void PtyServer::run()
             if (n <= 0)
                 return;
             lastRead = Clock::now();
-            if (pending.isEmpty())
+            if (frames.pendingBytes() == 0)
                 firstByte = lastRead;
-            pending.append(buf, n);
+            frames.feed(QByteArray(buf, static_cast<int>(n)), lastRead);
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             return;
         }
 
         // One request after another: every complete frame is answered before
         // the next one is looked at.
-        while (!pending.isEmpty()) {
-            const int length = Drive::frameLength(static_cast<uint8_t>(pending.at(0)));
-            if (pending.size() < length)
-                break;
-            const QByteArray frame = pending.left(length);
-            pending.remove(0, length);
-            if (!sendAnswer(drive_.handle(frame), length, firstByte))
+        for (QByteArray frame = frames.takeFrame(); !frame.isEmpty(); frame = frames.takeFrame()) {
+            if (!sendAnswer(drive_.handle(frame), static_cast<int>(frame.size()), firstByte))
                 return;
             // What is left had come in by the latest read: count its first
             // byte from then.

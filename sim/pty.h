@@ -37,6 +37,10 @@ public:
 
     Drive& drive() { return drive_; }
 
+    // Bytes of unfinished frames dropped after the line went quiet for the
+    // inter-byte time-out (frames.h).
+    qint64 droppedBytes() const { return dropped_; }
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -56,6 +60,7 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> baud_{0};
+    std::atomic<qint64> dropped_{0};
     int wake_[2] = {-1, -1};
     Clock::time_point lineFree_{}; // when the last answer byte has left, paced line only
 };

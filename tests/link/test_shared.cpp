@@ -8,22 +8,60 @@
 
 using namespace hx;
 
+Q_DECLARE_METATYPE(const hx::CaptionTable*)
+
 class TestShared : public QObject {
     Q_OBJECT
 private slots:
+    // Every caption of the three-language tables, read the only way the
+    // windows read them: Caption() at the language index.
+    void captionTables_data()
+    {
+        QTest::addColumn<const CaptionTable*>("table");
+        QTest::addColumn<QString>("italian");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("french");
+        auto row = [](const char* name, const CaptionTable& table, const char* it, const char* en, const char* fr) {
+            QTest::newRow(name) << &table << QString::fromUtf8(it) << QString::fromUtf8(en) << QString::fromUtf8(fr);
+        };
+        row("TxtOption", TxtOption, "Opzione", "Option", "Choix");
+        row("TxtProgram", TxtProgram, "Programma", "Program", "Program");
+        row("TxtParameter", TxtParameter, "Parametri", "Parameter", "Parameter");
+        row("TxtOperation", TxtOperation, "Operazione", "Operation mode", "Operation");
+        row("TxtComPortNumber", TxtComPortNumber, "Numero Com Port:", "Com Port Number:", "");
+        row("TxtFile", TxtFile, "File", "File", "Fichier");
+        row("TxtSaveFile", TxtSaveFile, "Salva file:", "Save file as:", "Sauvegarder:");
+        row("TxtOpenFile", TxtOpenFile, "Apri file:", "Open file:", "Ouvrir fichier:");
+        row("TxtParameters", TxtParameters, "Parametri ", "Parameters", "Parametres");
+        row("TxtCommStatus", TxtCommStatus, "Stato comunicazione", "Communication Error", "Communication Serie");
+        row("TxtDriveAddress", TxtDriveAddress, "Numero drive:", "Address drive:", "Addresse drive");
+        row("TxtPhasing", TxtPhasing, "AUTOPHASING", "PHASING", "MISE EN PHASE");
+        row("TxtCurrentOffset", TxtCurrentOffset, "TARATURA OFFSET", "CURRENT OFFSET", "TARAGE OFFSET");
+        row("TxtVariables", TxtVariables, "VARIABILI<    VORN", "VORN<  VARIABLES", "VARIABLES<    VORN");
+    }
     void captionTables()
     {
+        QFETCH(const CaptionTable*, table);
+        QFETCH(QString, italian);
+        QFETCH(QString, english);
+        QFETCH(QString, french);
+        const QStringList texts{italian, english, french};
         InitCaptionTables();
-        QCOMPARE(TxtParameters[0], QString("Parametri "));
-        QCOMPARE(TxtOperation[1], QString("Operation mode"));
-        QCOMPARE(TxtComPortNumber[2], QString());
-        QCOMPARE(TxtVariables[1], QString("VORN<  VARIABLES"));
-        QCOMPARE(TxtCommStatus[1], QString("Communication Error"));
-        const auto before = TxtSaveFile;
+        for (int language = 0; language < 3; ++language) {
+            LanguageIndex = language;
+            QCOMPARE(Caption(*table), texts.at(language));
+        }
+        // A second filling stores the same texts.
         InitCaptionTables();
-        QCOMPARE(TxtSaveFile, before);
-        LanguageIndex = 1;
-        QCOMPARE(Caption(TxtDriveAddress), QString("Address drive:"));
+        for (int language = 0; language < 3; ++language) {
+            LanguageIndex = language;
+            QCOMPARE(Caption(*table), texts.at(language));
+        }
+        // No other language index reads past the table.
+        for (int language : {3, 4, -1, 32767}) {
+            LanguageIndex = language;
+            QCOMPARE(Caption(*table), QString());
+        }
         LanguageIndex = 0;
     }
 

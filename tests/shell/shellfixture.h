@@ -10,6 +10,7 @@
 #include "shell/mainwindow.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace shelltest {
 
@@ -19,12 +20,21 @@ namespace shelltest {
 inline QStringList g_events;
 inline QStringList g_activations;
 inline int g_endProgramCalls = 0;
+// Runs at the end of each stand-in's unload handler, with its id: what a
+// real window does as it closes (the program-transfer window shows the
+// communication-state window).
+inline std::function<void(const QString&)> g_afterUnload;
 
 class StandIn : public hx::Form {
 public:
     explicit StandIn(const QString& id) : hx::Form(id) { resize(200, 120); }
     void onLoad() override { g_events << formId() + ":load"; }
-    void onUnload() override { g_events << formId() + ":unload"; }
+    void onUnload() override
+    {
+        g_events << formId() + ":unload";
+        if (g_afterUnload)
+            g_afterUnload(formId());
+    }
     void onActivate() override { g_activations << formId(); }
 };
 
@@ -51,12 +61,14 @@ inline void FreshStart()
     hx::ResetSharedState();
     g_events.clear();
     g_activations.clear();
+    g_afterUnload = nullptr;
     g_endProgramCalls = 0;
     hx::SetEndProgramHook([] { ++g_endProgramCalls; });
 }
 
 inline void TearDown()
 {
+    g_afterUnload = nullptr;
     delete hx::MainWindow::instance();
     hx::Registry::instance().reset();
     hx::MenuItems::instance().clear();

@@ -4,6 +4,7 @@
 
 #include "link/protocol.h"
 #include "shell/cmdfixture.h"
+#include "shell/windowlists.h"
 
 #include <QtTest>
 
@@ -64,7 +65,7 @@ private slots:
         QCOMPARE(AnalogOutSelection, n);
         QCOMPARE(MenuStandIns::analogMarks(), MenuStandIns::onlyMark(n));
         QCOMPARE(marksAtBox, MenuStandIns::onlyMark(n)); // marks move before the box
-        QStringList expected = UnloadsOf(closelist::AnalogOut);
+        QStringList expected = UnloadsOf(kListHelp);
         expected << "box " + kTitle << "load " + win::FRONT;
         QCOMPARE(g_events, expected);
         QCOMPARE(fx.seam.boxes.size(), 1);
@@ -116,7 +117,7 @@ private slots:
         QCOMPARE(fx.seam.boxes[0].title, title);
         QCOMPARE(fx.seam.boxes[0].text, text);
         QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
-        QStringList expected = UnloadsOf(closelist::AnalogOut);
+        QStringList expected = UnloadsOf(kListHelp);
         expected << "box " + title;
         QCOMPARE(g_events, expected); // the front panel does not open
         QVERIFY(MSComm1().PortOpen());

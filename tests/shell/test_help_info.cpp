@@ -5,6 +5,7 @@
 
 #include "platform/system.h"
 #include "shell/cmdfixture.h"
+#include "shell/windowlists.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -34,8 +35,34 @@ class TestHelpInfo : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Fixture> fx;
-    QList<QUrl> opened;
-    bool viewerAnswers = true;
+    std::unique_ptr<QTemporaryDir> bin; // stand-ins for the opener and the viewer
+    QString log;                        // each stand-in writes "<name> <arguments>" here
+
+    // A program that logs how it was called and ends with the given status;
+    // "missing" leaves no program at all, "killed" ends by a signal.
+    QString program(const QString& name, const QString& end)
+    {
+        const QString path = bin->filePath(name);
+        if (end == "missing")
+            return path;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        const QString last = end == "killed" ? QStringLiteral("kill -9 $$")
+            : end == "waits"                 ? QStringLiteral("exec sleep 60")
+                                             : QStringLiteral("exit ") + end;
+        f.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> '%2'\n%3\n").arg(name, log, last).toLocal8Bit());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    QStringList logged() const
+    {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
 
 private slots:
     void init()
@@ -43,40 +70,61 @@ private slots:
         fx = std::make_unique<Fixture>(3200, StandIns());
         QVERIFY(fx->ok);
         Registry::instance().registerWindow(win::INFO, [] { return new InfoWindow; });
-        opened.clear();
-        viewerAnswers = true;
-        SetHelpOpener([this](const QUrl& url) {
-            opened << url;
-            g_events << QStringLiteral("help ") + url.toLocalFile();
-            return viewerAnswers;
-        });
+        bin = std::make_unique<QTemporaryDir>();
+        QVERIFY(bin->isValid());
+        log = bin->filePath("calls.log");
     }
     void cleanup()
     {
-        SetHelpOpener(nullptr);
+        QTRY_COMPARE(HelpOpeningsRunning(), 0);
+        SetHelpPrograms(HelpPrograms{});
         SetProgramFolder(QString());
         fx.reset();
+        bin.reset();
     }
 
-    // The help file of the language opens first; the close list follows and
-    // leaves the information window open.
+    // The help file of the language goes to the desktop's opener; when that
+    // cannot start or fails, to the .chm viewer itself. Only when neither
+    // starts is the user told, naming the viewer. The close list runs at once
+    // and leaves the information window open.
     void helpOpensTheFile_data()
     {
         QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("file");
-        QTest::newRow("it") << 0 << QStringLiteral("HX4400.chm");
-        QTest::newRow("en") << 1 << QStringLiteral("HX4400ENG.chm");
+        QTest::addColumn<QString>("opener"); // how the opener ends
+        QTest::addColumn<QString>("viewer"); // how the viewer ends
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("box"); // empty: none; %1 the viewer, %2 the file
+        const QString it = QString::fromUtf8("Impossibile aprire la guida: non si può avviare il visualizzatore %1.\r%2");
+        const QString en = QStringLiteral("The help cannot be opened: the viewer %1 cannot be started.\r%2");
+        QTest::newRow("it, opener takes it") << 0 << "0" << "0" << QStringList{"opener"} << QString();
+        QTest::newRow("en, opener takes it") << 1 << "0" << "0" << QStringList{"opener"} << QString();
+        QTest::newRow("opener fails, viewer starts") << 1 << "4" << "0" << QStringList{"opener", "viewer"} << QString();
+        QTest::newRow("opener finds no program, viewer starts")
+            << 0 << "3" << "0" << QStringList{"opener", "viewer"} << QString();
+        QTest::newRow("opener killed, viewer starts") << 1 << "killed" << "0" << QStringList{"opener", "viewer"}
+                                                      << QString();
+        QTest::newRow("no opener, viewer starts") << 0 << "missing" << "0" << QStringList{"viewer"} << QString();
+        QTest::newRow("viewer's own status is not waited for")
+            << 1 << "missing" << "1" << QStringList{"viewer"} << QString();
+        QTest::newRow("it, opener fails, no viewer") << 0 << "4" << "missing" << QStringList{"opener"} << it;
+        QTest::newRow("en, neither program") << 1 << "missing" << "missing" << QStringList{} << en;
     }
     void helpOpensTheFile()
     {
         QFETCH(int, language);
-        QFETCH(QString, file);
-        QTemporaryDir dir;
-        const QString path = dir.path() + "/" + file;
+        QFETCH(QString, opener);
+        QFETCH(QString, viewer);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, box);
+        const QString path = bin->filePath(language == 0 ? "HX4400.chm" : "HX4400ENG.chm");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("ITSF");
         f.close();
+        HelpPrograms programs;
+        programs.opener = program("opener", opener);
+        programs.viewer = program("viewer", viewer);
+        SetHelpPrograms(programs);
         LanguageIndex = language;
         HelpFilePath = path;
         Registry::instance().show(win::INFO);
@@ -84,69 +132,102 @@ private slots:
 
         CmdHelp();
 
-        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
-        QStringList expected{"help " + path};
-        expected << UnloadsOf(closelist::Help);
-        QCOMPARE(g_events, expected);
-        QVERIFY(fx->seam.boxes.isEmpty());
+        QCOMPARE(g_events, UnloadsOf(kListHelp));
         QVERIFY(Registry::instance().isOpen(win::INFO));
         QVERIFY(Registry::instance().isOpen(win::CONV40));
+        QTRY_COMPARE_WITH_TIMEOUT(HelpOpeningsRunning(), 0, 20000);
+        QStringList expected;
+        for (const QString& name : calls)
+            expected << name + " " + path;
+        QTRY_COMPARE_WITH_TIMEOUT(logged(), expected, 20000); // a detached viewer may log a little later
+        if (box.isEmpty()) {
+            QVERIFY(fx->seam.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(fx->seam.boxes.size(), 1);
+        QCOMPARE(fx->seam.boxes[0].text, box.arg(programs.viewer, path));
+        QCOMPARE(fx->seam.boxes[0].title, kTitle);
+        QCOMPARE(fx->seam.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(fx->seam.boxes[0].buttons, MsgButtons::Ok);
     }
 
-    // A missing file, or no program to show it, is said plainly; the close
-    // list runs all the same.
-    void helpCannotOpen_data()
+    // The program ends while the opener still waits for the viewer it
+    // started: the opener goes, and no second viewer is started.
+    void programEndsWhileTheOpenerWaits()
+    {
+        const QString path = bin->filePath("HX4400ENG.chm");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        HelpPrograms programs;
+        programs.opener = program("opener", "waits");
+        programs.viewer = program("viewer", "0");
+        SetHelpPrograms(programs);
+        LanguageIndex = 1;
+        HelpFilePath = path;
+
+        CmdHelp();
+        QTRY_COMPARE_WITH_TIMEOUT(logged(), QStringList{"opener " + path}, 20000);
+        QCOMPARE(HelpOpeningsRunning(), 1);
+        // What the application does with its children as it ends.
+        QObject* opening = QCoreApplication::instance()->findChild<QObject*>("HelpOpening");
+        QVERIFY(opening);
+        delete opening;
+
+        QCOMPARE(HelpOpeningsRunning(), 0);
+        QTest::qWait(500); // a viewer wrongly started would have logged by now
+        QCOMPARE(logged(), QStringList{"opener " + path});
+        QVERIFY(fx->seam.boxes.isEmpty());
+    }
+
+    // A missing file is said plainly, before the close list, and no program
+    // is started.
+    void helpFileMissing_data()
     {
         QTest::addColumn<int>("language");
-        QTest::addColumn<bool>("exists");
-        QTest::addColumn<QString>("start");
-        QTest::newRow("missing it") << 0 << false << QStringLiteral("File della guida non trovato:");
-        QTest::newRow("missing en") << 1 << false << QStringLiteral("The help file was not found:");
-        QTest::newRow("no viewer it") << 0 << true << QStringLiteral("Impossibile aprire la guida");
-        QTest::newRow("no viewer en") << 1 << true << QStringLiteral("The help cannot be opened");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("it") << 0 << QStringLiteral("File della guida non trovato:");
+        QTest::newRow("en") << 1 << QStringLiteral("The help file was not found:");
     }
-    void helpCannotOpen()
+    void helpFileMissing()
     {
         QFETCH(int, language);
-        QFETCH(bool, exists);
-        QFETCH(QString, start);
-        QTemporaryDir dir;
-        const QString path = dir.path() + (language == 0 ? "/HX4400.chm" : "/HX4400ENG.chm");
-        if (exists) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
-        viewerAnswers = false;
+        QFETCH(QString, text);
+        const QString path = bin->filePath(language == 0 ? "HX4400.chm" : "HX4400ENG.chm");
+        HelpPrograms programs;
+        programs.opener = program("opener", "0");
+        programs.viewer = program("viewer", "0");
+        SetHelpPrograms(programs);
         LanguageIndex = language;
         HelpFilePath = path;
         OpenAll(StandIns());
 
         CmdHelp();
 
-        QCOMPARE(opened.size(), exists ? 1 : 0);
         QCOMPARE(fx->seam.boxes.size(), 1);
         const MsgRecord& box = fx->seam.boxes[0];
-        QVERIFY2(box.text.startsWith(start), qPrintable(box.text));
-        QVERIFY(box.text.endsWith("\r" + path));
+        QCOMPARE(box.text, text + "\r" + path);
         QCOMPARE(box.title, kTitle);
         QCOMPARE(box.icon, MsgIcon::Critical);
-        QStringList unloads;
-        for (const QString& e : g_events)
-            if (e.startsWith("unload "))
-                unloads << e;
-        QCOMPARE(unloads, UnloadsOf(closelist::Help));
-        QVERIFY(g_events.indexOf("box " + kTitle) < g_events.indexOf(unloads.first()));
+        QCOMPARE(g_events, QStringList{"box " + kTitle} + UnloadsOf(kListHelp));
+        QCOMPARE(HelpOpeningsRunning(), 0);
+        QVERIFY(logged().isEmpty());
     }
 
     void helpOtherLanguage()
     {
+        HelpPrograms programs;
+        programs.opener = program("opener", "0");
+        programs.viewer = program("viewer", "0");
+        SetHelpPrograms(programs);
         LanguageIndex = 2;
         HelpFilePath = QStringLiteral("/nowhere/HX4400.chm");
         OpenAll(StandIns());
         CmdHelp();
-        QVERIFY(opened.isEmpty());
+        QCOMPARE(HelpOpeningsRunning(), 0);
         QVERIFY(fx->seam.boxes.isEmpty());
-        QCOMPARE(g_events, UnloadsOf(closelist::Help));
+        QCOMPARE(g_events, UnloadsOf(kListHelp));
+        QVERIFY(logged().isEmpty());
     }
 
     // The build places both compiled help files beside the program.

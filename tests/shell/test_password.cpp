@@ -2,12 +2,18 @@
 // drive. The service password's suffix is set by each test in a
 // configuration folder of this test program's own.
 #include "shell/commands.h"
+#include "shell/mainwindow.h"
 #include "shell/password.h"
 
 #include "link/protocol.h"
 #include "shell/cmdfixture.h"
+#include "shell/windowlists.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QEventLoop>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QDate>
 #include <QGroupBox>
 #include <QLabel>
@@ -136,6 +142,16 @@ class TestPassword : public QObject {
         CmdSensor();
         return Psw::find();
     }
+    // Opens it and gets past the login with today's password.
+    Psw openWithPassword()
+    {
+        const Psw p = open();
+        if (p.complete()) {
+            p.password->setText(Today() + "qzkw");
+            p.ok->click();
+        }
+        return p;
+    }
 
 private slots:
     void initTestCase()
@@ -160,7 +176,7 @@ private slots:
         OpenAll(StandIns());
         const Psw p = open();
         QVERIFY(p.complete());
-        QStringList expected = UnloadsOf(closelist::Sensor);
+        QStringList expected = UnloadsOf(kListSensor);
         QCOMPARE(g_events, expected);
         QVERIFY(Registry::instance().isOpen(win::INFO));
         QVERIFY(Registry::instance().isOpen(win::CONV40));
@@ -201,7 +217,7 @@ private slots:
         DriveRelease = 3202;
         OpenAll(StandIns());
         CmdSensor();
-        QStringList expected = UnloadsOf(closelist::Sensor);
+        QStringList expected = UnloadsOf(kListSensor);
         expected << "box " + kTitle;
         QCOMPARE(g_events, expected);
         QCOMPARE(fx->seam.boxes.size(), 1);
@@ -215,7 +231,7 @@ private slots:
         PasswordOk = true;
         OpenAll(StandIns());
         CmdSensor();
-        QCOMPARE(g_events, UnloadsOf(closelist::Sensor));
+        QCOMPARE(g_events, UnloadsOf(kListSensor));
         QVERIFY(!Registry::instance().isOpen(win::PSW));
         QVERIFY(fx->seam.boxes.isEmpty());
     }
@@ -402,10 +418,8 @@ private slots:
     {
         LanguageIndex = 1;
         fx->drive().setWord(997, 0);
-        const Psw p = open();
+        const Psw p = openWithPassword();
         QVERIFY(p.complete());
-        p.password->setText(Today() + "qzkw");
-        p.ok->click();
         QVERIFY(Sensors::now() == kNtc);
 
         hxsim::Fault f;
@@ -436,6 +450,104 @@ private slots:
         QVERIFY(password && password->text().isEmpty());
         QVERIFY(fx->drive().requests().isEmpty());
         QVERIFY(Sensors::now() == kUntouched);
+    }
+
+    // Return in either box presses OK.
+    void returnPressesOK_data()
+    {
+        QTest::addColumn<bool>("inPasswordBox");
+        QTest::addColumn<bool>("right"); // the right password typed
+        QTest::newRow("password box, right") << true << true;
+        QTest::newRow("password box, wrong") << true << false;
+        QTest::newRow("user box, right") << false << true;
+    }
+    void returnPressesOK()
+    {
+        QFETCH(bool, inPasswordBox);
+        QFETCH(bool, right);
+        LanguageIndex = 1;
+        const Psw p = open();
+        QVERIFY(p.complete());
+        QTest::keyClicks(p.password, right ? Today() + "qzkw" : QStringLiteral("qzkw"));
+        QTest::keyClick(inPasswordBox ? p.password : p.user, Qt::Key_Return);
+        QCOMPARE(PasswordOk, right);
+        QCOMPARE(p.optionsShown(), right);
+        QCOMPARE(fx->seam.boxes.size(), right ? 0 : 1);
+        if (!right)
+            QCOMPARE(fx->seam.boxes[0].text, QStringLiteral("System Password NOT true."));
+    }
+
+    // The password box shows a "*" for each character typed.
+    void passwordShowsStars()
+    {
+        const Psw p = open();
+        QVERIFY(p.complete());
+        QTest::keyClicks(p.password, QStringLiteral("17/12/26wxyz"));
+        QCOMPARE(p.password->displayText(), QStringLiteral("************"));
+        QCOMPARE(p.password->text(), QStringLiteral("17/12/26wxyz"));
+        // Nor does the accessibility interface tell the typed text.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(p.password);
+        QVERIFY(iface);
+        QVERIFY(!iface->text(QAccessible::Value).contains("wxyz"));
+        QVERIFY(!iface->text(QAccessible::Name).contains("wxyz"));
+    }
+
+    // In the main window's work area the window grows to the size its
+    // options need once the password is accepted.
+    void optionsFitTheWindow()
+    {
+        MainWindow* main = MainWindow::showMain();
+        const Psw p = openWithPassword();
+        QVERIFY(p.complete());
+        QMdiSubWindow* sub = main->subWindowOf(p.form);
+        QVERIFY(sub);
+        QVERIFY(p.optionsShown());
+        QCoreApplication::processEvents();
+        for (QRadioButton* option : {p.option1, p.option2}) {
+            QVERIFY2(option->width() >= option->sizeHint().width(),
+                     qPrintable(QString("%1: %2 < %3").arg(option->text()).arg(option->width()).arg(option->sizeHint().width())));
+            const QRect inSub(option->mapTo(sub, QPoint(0, 0)), option->size());
+            QVERIFY2(sub->contentsRect().contains(inSub), qPrintable(option->text()));
+        }
+        const QRect frameInSub(p.frame->mapTo(sub, QPoint(0, 0)), p.frame->size());
+        QVERIFY(sub->contentsRect().contains(frameInSub));
+        delete main;
+    }
+
+    // A connect tick that closes the window while its error box is up: the
+    // handler resumes on a window that still exists and touches nothing.
+    void windowClosedUnderItsErrorBox()
+    {
+        LanguageIndex = 1;
+        fx->drive().setWord(997, 0);
+        const Psw p = openWithPassword();
+        QVERIFY(p.complete());
+        QVERIFY(p.optionsShown());
+
+        hxsim::Fault f;
+        f.kind = hxsim::FaultKind::WrongEcho;
+        f.address = 997;
+        fx->drive().setFault(f);
+        // The box waits in an event loop of its own, as a real box does; a
+        // connect tick's close list runs in it.
+        QPointer<Form> window = p.form;
+        bool closedWhileUp = false;
+        fx->seam.onBox = [&closedWhileUp](const MsgRecord&) {
+            QEventLoop loop;
+            QTimer::singleShot(10, &loop, [&closedWhileUp] {
+                CloseList({win::PSW});
+                closedWhileUp = !Registry::instance().isOpen(win::PSW);
+            });
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        p.option2->click();
+
+        QVERIFY(closedWhileUp);
+        QVERIFY(!PasswordOk);
+        QVERIFY(!Registry::instance().isOpen(win::PSW));
+        QVERIFY(Sensors::now() == kNtc);
+        QTRY_VERIFY(window.isNull());
     }
 
     // However the window goes, the typed text goes with it; only cancel

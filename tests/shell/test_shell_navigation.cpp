@@ -3,6 +3,7 @@
 // are stand-ins that record their handlers; the port is the real serial port
 // class on a simulated drive.
 #include "link/drivecmds.h"
+#include "link/releases.h"
 #include "link/serialwindow.h"
 #include "link/steps.h"
 #include "link/state.h"
@@ -12,7 +13,9 @@
 #include "platform/windowids.h"
 #include "shell/commands.h"
 #include "shell/mainwindow.h"
+#include "shell/help.h"
 #include "shell/shellfixture.h"
+#include "shell/windowlists.h"
 #include "support/simlink.h"
 
 #include <QAction>
@@ -29,10 +32,19 @@ namespace {
 
 constexpr int kSimPort = 2; // the simulated drive answers on COM2
 
-const QString PSW = win::PSW, CONV32 = win::CONV32, CONV40 = win::CONV40, CONV52 = win::CONV52,
-              PRG = win::PRG, DOWN = win::DOWN, MENUPAR = win::MENUPAR, STATUS = win::STATUS,
-              FRONT = win::FRONT, OSCILLO = win::OSCILLO, PARAMETER = win::PARAMETER, INFO = win::INFO,
-              SERIAL_STATE = win::SERIAL_STATE;
+using expected::CONV32;
+using expected::CONV40;
+using expected::CONV52;
+using expected::DOWN;
+using expected::FRONT;
+using expected::INFO;
+using expected::MENUPAR;
+using expected::OSCILLO;
+using expected::PARAMETER;
+using expected::PRG;
+using expected::PSW;
+using expected::SERIAL_STATE;
+using expected::STATUS;
 
 void trigger(const QString& name, int index)
 {
@@ -41,22 +53,36 @@ void trigger(const QString& name, int index)
     a->trigger();
 }
 
-// The handler log that a close list followed by opening `own` leaves: each
-// listed window that is open unloads once, in list order; the own window
-// loads again when the list closed it.
-QStringList expectedEvents(const QStringList& list, const QString& own)
+// The windows in the order their unload handlers ran.
+QStringList unloads()
 {
-    QStringList events;
-    QStringList closed;
-    for (const QString& id : list) {
-        if (closed.contains(id))
-            continue;
-        closed << id;
-        events << id + ":unload";
+    QStringList ids;
+    for (const QString& e : g_events)
+        if (e.endsWith(":unload"))
+            ids << e.left(e.size() - int(strlen(":unload")));
+    return ids;
+}
+
+// A drive answer waiting in the port's input, left from earlier traffic.
+bool leaveAnswerWaiting()
+{
+    if (!MSComm1().PortOpen() && !MSComm1().setPortOpen(true))
+        return false;
+    if (!MSComm1().Output(QByteArray::fromHex("010200")))
+        return false;
+    int waiting = 0;
+    for (int i = 0; i < 50 && waiting < 6; ++i) {
+        MSComm1().waitForInput(100);
+        MSComm1().InBufferCount(waiting);
     }
-    if (list.contains(own))
-        events << own + ":load";
-    return events;
+    return waiting == 6;
+}
+
+int inputWaiting()
+{
+    int count = -1;
+    MSComm1().InBufferCount(count);
+    return count;
 }
 
 void openAll(const QStringList& ids = kWorkingWindows)
@@ -162,44 +188,23 @@ private slots:
         QTest::addColumn<QStringList>("closeList");
         QTest::addColumn<QString>("own");
         QTest::addColumn<bool>("portSteps");
-        QTest::newRow("COM Setting") << "COM" << 1
-            << QStringList{PSW, CONV32, CONV52, PRG, DOWN, MENUPAR, STATUS, FRONT, OSCILLO, PARAMETER}
-            << SERIAL_STATE << false;
-        QTest::newRow("Upload Par") << "UpPar" << 2
-            << QStringList{CONV32, CONV52, SERIAL_STATE, STATUS, FRONT, OSCILLO, PRG, MENUPAR, PSW}
-            << DOWN << true;
-        QTest::newRow("Download") << "Down" << 3
-            << QStringList{SERIAL_STATE, CONV32, CONV52, FRONT, OSCILLO, DOWN, MENUPAR, STATUS, PSW}
-            << PRG << false;
-        QTest::newRow("Status/Faults") << "StaFaul" << 4
-            << QStringList{PSW, CONV32, CONV52, STATUS, SERIAL_STATE, MENUPAR, DOWN, PRG, OSCILLO, FRONT}
-            << STATUS << true;
-        QTest::newRow("Oscilloscope") << "Scope" << 5
-            << QStringList{SERIAL_STATE, FRONT, DOWN, PRG, MENUPAR, STATUS, CONV32, CONV52, PSW}
-            << OSCILLO << false;
-        QTest::newRow("Parameter") << "Param" << 6
-            << QStringList{PSW, CONV32, CONV52, MENUPAR, SERIAL_STATE, STATUS, FRONT, DOWN, PRG, STATUS, OSCILLO}
-            << MENUPAR << true;
-        QTest::newRow("HX4400 Real Time") << "HX4400RT" << 7
-            << QStringList{PSW, CONV32, CONV52, SERIAL_STATE, DOWN, PRG, MENUPAR, OSCILLO, STATUS, FRONT, SERIAL_STATE}
-            << FRONT << true;
-        QTest::newRow("Editor") << "EditPar" << 8
-            << QStringList{PSW, SERIAL_STATE, DOWN, PRG, MENUPAR, OSCILLO, STATUS, FRONT, CONV32, CONV52}
-            << PARAMETER << false;
-        QTest::newRow("File Par 32d") << "Par32d" << 32
-            << QStringList{PSW, SERIAL_STATE, DOWN, PRG, MENUPAR, OSCILLO, STATUS, FRONT, PARAMETER, CONV52}
-            << CONV32 << false;
-        QTest::newRow("File Par 40d") << "Par40d" << 35
-            << QStringList{PSW, SERIAL_STATE, DOWN, PRG, MENUPAR, OSCILLO, STATUS, FRONT, PARAMETER, CONV32, CONV52}
-            << CONV40 << false;
-        QTest::newRow("File Par 52d") << "Par52d" << 33
-            << QStringList{PSW, SERIAL_STATE, DOWN, PRG, MENUPAR, OSCILLO, STATUS, FRONT, PARAMETER, CONV32}
-            << CONV52 << false;
+        QTest::newRow("COM Setting") << "COM" << 1 << kListCOM << SERIAL_STATE << false;
+        QTest::newRow("Upload Par") << "UpPar" << 2 << kListUpPar << DOWN << true;
+        QTest::newRow("Download") << "Down" << 3 << kListDown << PRG << false;
+        QTest::newRow("Status/Faults") << "StaFaul" << 4 << kListStaFaul << STATUS << true;
+        QTest::newRow("Oscilloscope") << "Scope" << 5 << kListScope << OSCILLO << false;
+        QTest::newRow("Parameter") << "Param" << 6 << kListParam << MENUPAR << true;
+        QTest::newRow("HX4400 Real Time") << "HX4400RT" << 7 << kListRealTime << FRONT << true;
+        QTest::newRow("Editor") << "EditPar" << 8 << kListEditPar << PARAMETER << false;
+        QTest::newRow("File Par 32d") << "Par32d" << 32 << kListPar32d << CONV32 << false;
+        QTest::newRow("File Par 40d") << "Par40d" << 35 << kListPar40d << CONV40 << false;
+        QTest::newRow("File Par 52d") << "Par52d" << 33 << kListPar52d << CONV52 << false;
         QTest::newRow("Info") << "Information" << 9 << QStringList{} << INFO << false;
     }
 
-    // Every window open: the list closes in its order; a command whose own
-    // window is in its list opens it anew, the others only bring it forward.
+    // Every window open: the listed windows close, the others stay; a
+    // command whose own window is in its list opens it anew, the others only
+    // bring it forward.
     void closeLists()
     {
         QFETCH(QString, item);
@@ -213,11 +218,14 @@ private slots:
 
         trigger(item, index);
 
-        QCOMPARE(g_events, expectedEvents(closeList, own));
         QVERIFY(seam.boxes.isEmpty());
         Form* after = Registry::instance().find(own);
         QVERIFY(after);
         QCOMPARE(after == before, !closeList.contains(own));
+        if (closeList.contains(own))
+            QCOMPARE(g_events.value(g_events.size() - 1), own + ":load");
+        else
+            QVERIFY(!g_events.contains(own + ":unload") && !g_events.contains(own + ":load"));
         for (const QString& id : kWorkingWindows)
             QVERIFY2(Registry::instance().isOpen(id) == (id == own || !closeList.contains(id)), qPrintable(id));
         // the own window is the front window of the work area
@@ -225,6 +233,131 @@ private slots:
         QCOMPARE(main->mdiArea()->activeSubWindow(), main->subWindowOf(after));
         QCOMPARE(MSComm1().PortOpen(), portSteps);
         QCOMPARE(g_endProgramCalls, 0);
+    }
+
+    // The commands that take the port steps throw away what waits in the
+    // port's input before their window opens; the others leave the port alone.
+    void inputFlush_data() { closeLists_data(); }
+    void inputFlush()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, index);
+        QFETCH(bool, portSteps);
+        MsgSeam seam;
+        QVERIFY(leaveAnswerWaiting());
+        trigger(item, index);
+        QCOMPARE(inputWaiting(), portSteps ? 0 : 6);
+    }
+
+    // Each command's close list runs entry by entry, in its order, repeated
+    // entries included. The stand-ins here put back the window closed just
+    // before them as they close, so every entry finds its window open.
+    void closeListsRunAsWritten_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("unloaded");
+        QTest::newRow("COM Setting") << "COM" << 1 << kListCOM;
+        QTest::newRow("Upload Par") << "UpPar" << 2 << kListUpPar;
+        QTest::newRow("Download") << "Down" << 3 << kListDown;
+        QTest::newRow("Status/Faults") << "StaFaul" << 4 << kListStaFaul;
+        QTest::newRow("Oscilloscope") << "Scope" << 5 << kListScope;
+        QTest::newRow("Parameter") << "Param" << 6 << kListParam;
+        QTest::newRow("HX4400 Real Time") << "HX4400RT" << 7 << kListRealTime;
+        QTest::newRow("Editor") << "EditPar" << 8 << kListEditPar;
+        QTest::newRow("File Par 32d") << "Par32d" << 32 << kListPar32d;
+        QTest::newRow("File Par 40d") << "Par40d" << 35 << kListPar40d;
+        QTest::newRow("File Par 52d") << "Par52d" << 33 << kListPar52d;
+        QTest::newRow("Info") << "Information" << 9 << QStringList{};
+        QTest::newRow("Help") << "Help" << 10 << kListHelp;
+        QTest::newRow("Save Param") << "saveparam" << -1 << kListUtilityA;
+        QTest::newRow("Reset Par.") << "ripri" << -1 << kListUtilityA;
+        QTest::newRow("Default Par.") << "default" << -1 << kListUtilityA;
+        QTest::newRow("Autophasing") << "phasing" << -1 << kListUtilityA;
+        QTest::newRow("Enc/Out Marker Calibration") << "EncMarker" << -1 << kListUtilityA + kListRealTime;
+        QTest::newRow("Locked") << "Keylock" << 13 << kListKeypad;
+        QTest::newRow("UnLocked") << "Keyunlocked" << 14 << kListKeypad;
+        QTest::newRow("47K - PTC or NTC Sensor") << "NTC_Sensor" << 42 << kListSensor;
+        QTest::newRow("5.6K - PTC Sensor") << "PTC_Sensor" << 43 << kListSensor;
+        QTest::newRow("Azzeramento Analog out") << "AzzAnalogOut" << 41 << kListHelp;
+        QTest::newRow("Tachimetrica") << "Tacho" << 55 << kListHelp;
+    }
+    void closeListsRunAsWritten()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, index);
+        QFETCH(QStringList, unloaded);
+        SetReleaseAddresses(DriveRelease);
+        KeypadUnlocked = true;
+        HelpFilePath.clear(); // Help says the file is missing and opens nothing
+        MsgSeam seam;
+        openAll();
+        QString previous;
+        g_afterUnload = [&previous](const QString& id) {
+            if (!previous.isEmpty())
+                Registry::instance().load(previous);
+            previous = id;
+        };
+
+        trigger(item, index);
+
+        g_afterUnload = nullptr;
+        QCOMPARE(unloads(), unloaded);
+    }
+
+    // The program-transfer window shows the communication-state window as it
+    // closes: a list that names the communication-state window again after
+    // it closes it for good; one that does not leaves it open.
+    void programWindowShowsCommunicationState_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<bool>("stateOpen"); // the communication-state window at the end
+        const QString closed = PRG + ":unload";
+        QTest::newRow("HX4400 Real Time")
+            << "HX4400RT" << 7
+            << QStringList{SERIAL_STATE + ":unload", closed, SERIAL_STATE + ":load", SERIAL_STATE + ":unload",
+                           FRONT + ":load"}
+            << false;
+        QTest::newRow("Enc/Out Marker Calibration")
+            << "EncMarker" << -1
+            << QStringList{SERIAL_STATE + ":unload", closed, SERIAL_STATE + ":load", SERIAL_STATE + ":unload",
+                           FRONT + ":load"}
+            << false;
+        QTest::newRow("Status/Faults")
+            << "StaFaul" << 4 << QStringList{SERIAL_STATE + ":unload", closed, SERIAL_STATE + ":load", STATUS + ":load"}
+            << true;
+        QTest::newRow("Parameter")
+            << "Param" << 6 << QStringList{SERIAL_STATE + ":unload", closed, SERIAL_STATE + ":load", MENUPAR + ":load"}
+            << true;
+        QTest::newRow("File Par 32d")
+            << "Par32d" << 32 << QStringList{SERIAL_STATE + ":unload", closed, SERIAL_STATE + ":load", CONV32 + ":load"}
+            << true;
+        QTest::newRow("Upload Par")
+            << "UpPar" << 2 << QStringList{SERIAL_STATE + ":unload", closed, SERIAL_STATE + ":load", DOWN + ":load"}
+            << true;
+    }
+    void programWindowShowsCommunicationState()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, index);
+        QFETCH(QStringList, events);
+        QFETCH(bool, stateOpen);
+        SetReleaseAddresses(DriveRelease);
+        KeypadUnlocked = true;
+        MsgSeam seam;
+        openAll({SERIAL_STATE, PRG});
+        g_afterUnload = [](const QString& id) {
+            if (id == PRG)
+                Registry::instance().show(SERIAL_STATE);
+        };
+
+        trigger(item, index);
+
+        g_afterUnload = nullptr;
+        QCOMPARE(g_events, events);
+        QCOMPARE(Registry::instance().isOpen(SERIAL_STATE), stateOpen);
     }
 
     // Nothing open: the command opens its own window, inside the work area.
@@ -257,11 +390,10 @@ private slots:
         MsgSeam seam;
         openAll(others);
         trigger(item, index);
-        QStringList expected = expectedEvents(closeList, own);
-        expected.removeAll(own + ":unload");
-        expected.removeAll(own + ":load");
-        QCOMPARE(g_events, expected);
+        QVERIFY(!g_events.contains(own + ":load"));
         QVERIFY(!Registry::instance().isOpen(own));
+        for (const QString& id : others)
+            QVERIFY2(Registry::instance().isOpen(id) == !closeList.contains(id), qPrintable(id));
         QVERIFY(seam.boxes.isEmpty());
         QCOMPARE(MSComm1().PortOpen(), portSteps);
     }

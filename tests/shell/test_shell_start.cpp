@@ -1,6 +1,5 @@
 // Start-up: the language window, its two choices, the main window's menu tree
 // and the menu state that the choices leave.
-#include "link/analogout.h"
 #include "link/captions.h"
 #include "link/commstate.h"
 #include "link/state.h"
@@ -11,10 +10,16 @@
 #include "shell/commands.h"
 #include "shell/languagewindow.h"
 #include "shell/mainwindow.h"
+#include "shell/programicon.h"
 #include "shell/shellfixture.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -22,6 +27,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
+#include <QStyle>
 #include <QtTest>
 
 using namespace hx;
@@ -50,6 +57,32 @@ void moveOver(QWidget* w, QPoint local)
     QApplication::sendEvent(w, &ev);
 }
 
+// The fifteen analog-output items: name, Index, design (Italian) caption and
+// the caption the English choice gives them.
+struct AnalogCaption {
+    const char* name;
+    int index;
+    const char* italian;
+    const char* english;
+};
+const AnalogCaption kAnalogCaptions[] = {
+    {"AzzAnalogOut", 41, "Azzeramento Analog out", "Zero Setting Analog Out"},
+    {"RifVel", 42, "Rif. Velocità [10 V/Velmax]", "Speed Reference [10V/Velmax]"},
+    {"ErrVelocity", 43, "Err. velocità [100V/VelMax]", "Speed Error [100V/Velmax]"},
+    {"RifCorr", 44, "Rif. Corrente [10V/Imax]", "Current Ref.[10V/IMax]"},
+    {"ilimit", 45, "ILIMIT [10V/100%]", "Ilimit [10V/100%]"},
+    {"PosElU", 46, "Pos. El. Fase U [20V p.p.]", "U Phase El. Pos.[20V p.p.]"},
+    {"PosElV", 47, "Pos. El. Fase V [20V p.p.]", "V Phase El. Pos.[20V p.p.]"},
+    {"CorrU", 48, "Corr. Mis. Fase U [10V/IMax]", "U Phase Det. Cur.[10V/IMax]"},
+    {"CorrV", 49, "Corr. Mis. Fase V [10V/IMax]", "V Phase Det. Cur.[10V/IMax]"},
+    {"FemU", 50, "FEM Fase U [10/500 V]", "U Phase B.E.M.F.[10/500V]"},
+    {"FemV", 51, "FEM Fase V [10/500 V]", "V Phase B.E.M.F.[10/500V]"},
+    {"TensU", 52, "Tensione Fase U [10/500 V]", "U Phase Voltage [10/500V]"},
+    {"FaseV", 53, "Tensione Fase V [10/500 V]", "V Phase Voltage [10/500V]"},
+    {"vbus", 54, "Tensione Bus [10/1000 V]", "Bus Voltage [10/1000V]"},
+    {"Tacho", 55, "Tachimetrica [VelMax/Scala]", "Tacho [MaxSpeed/Scale]"},
+};
+
 // Enabled flags of the menu bar's entries after a language is chosen.
 const QList<QPair<QString, bool>> kStartBar{
     {"COM", true},      {"KeyBoard", false}, {"R101", false},      {"UpPar", false},
@@ -57,6 +90,46 @@ const QList<QPair<QString, bool>> kStartBar{
     {"HX4400RT", false}, {"AnalogOut", false}, {"Utile", false},   {"ConvFile", true},
     {"EditPar", true},  {"Information", true}, {"Help", true},     {"Out", true},
 };
+
+// What a screen reader hears of a window: each control's accessible name,
+// and the text it shows (a label's or a box's) in its name, value or
+// description. Returns the controls that fall short, one line each.
+QStringList accessibilityProblems(QWidget* window)
+{
+    QStringList problems;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        const bool control = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)
+            || qobject_cast<QLineEdit*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<Picture*>(w)
+            || qobject_cast<Form*>(w);
+        if (!control || w->objectName().startsWith("qt_")) // the toolkit's own parts
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        const QString id = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        if (!iface) {
+            problems << id + ": no accessible interface";
+            continue;
+        }
+        const QString name = iface->text(QAccessible::Name);
+        const QString heard = name + '\n' + iface->text(QAccessible::Value) + '\n' + iface->text(QAccessible::Description);
+        if (name.trimmed().isEmpty())
+            problems << id + ": no accessible name";
+        QString shown;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            shown = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            shown = button->text();
+        else if (auto* box = qobject_cast<QGroupBox*>(w))
+            shown = box->title();
+        else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->echoMode() == QLineEdit::Normal)
+            shown = edit->text();
+        shown.remove('&');
+        if (!shown.isEmpty() && !heard.contains(shown))
+            problems << id + ": shows \"" + shown + "\" but tells \"" + heard.simplified() + "\"";
+    }
+    return problems;
+}
 
 } // namespace
 
@@ -94,7 +167,9 @@ private slots:
         QCOMPARE(w->windowTitle(), QString());
         QCOMPARE(w->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
         QVERIFY(!ReconnectPending);
-        QCOMPARE(TxtOption[1], QString("Option")); // the caption tables are filled
+        LanguageIndex = 1;
+        QCOMPARE(Caption(TxtOption), QString("Option")); // the caption tables are filled
+        LanguageIndex = 0;
         QVERIFY(!MainWindow::instance());
 
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -118,6 +193,57 @@ private slots:
         // keyboard: both choices and the exit picture take the focus
         QCOMPARE(l1->focusPolicy(), Qt::StrongFocus);
         QCOMPARE(child<Picture>(w, "Image1")->focusPolicy(), Qt::StrongFocus);
+    }
+
+    // Each picture paints an image of its own, not only the background.
+    void picturesPaintSomething_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Image1", "Image2", "Image3", "Image11"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void picturesPaintSomething()
+    {
+        QFETCH(QString, name);
+        LanguageWindow* w = showLanguageWindow();
+        auto* p = w->findChild<Picture*>(name);
+        QVERIFY(p);
+        const QImage image = p->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() >= 3, qPrintable(QString("%1 colours").arg(colours.size())));
+    }
+
+    // The control that has the keyboard focus shows it, so that Tab and
+    // Return never pick a language unseen.
+    void keyboardFocusIsVisible_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("other"); // where the focus goes next
+        QTest::newRow("Italian") << "Label1" << "Label2";
+        QTest::newRow("English") << "Label2" << "Label1";
+        QTest::newRow("exit picture") << "Image1" << "Label1";
+    }
+    void keyboardFocusIsVisible()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, other);
+        LanguageWindow* w = showLanguageWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QWidget* target = w->findChild<QWidget*>(name);
+        QWidget* next = w->findChild<QWidget*>(other);
+        QVERIFY(target && next);
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        const QImage focused = target->grab().toImage();
+        next->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!target->hasFocus());
+        const QImage unfocused = target->grab().toImage();
+        QCOMPARE(focused.size(), unfocused.size());
+        QVERIFY(focused != unfocused);
     }
 
     void mouseMoves_data()
@@ -230,7 +356,7 @@ private slots:
         QVERIFY(MenuEnabled("Par40d", 35));
         QVERIFY(MenuChecked("Par40d", 35));
 
-        for (const AnalogOutItem& a : kAnalogOutItems) {
+        for (const AnalogCaption& a : kAnalogCaptions) {
             const QString expected = QString::fromUtf8(language == 1 ? a.english : a.italian);
             QCOMPARE(MenuCaption(a.name, a.index), expected);
             QVERIFY(!MenuChecked(a.name, a.index));
@@ -308,10 +434,8 @@ private slots:
         row("Param", 6, "Parameter", "", true, false, false);
         row("HX4400RT", 7, "HX4400 Real Time", "", true, false, false);
         row("AnalogOut", 22, "Conf. Analog Out", "", false, false, false);
-        row("AzzAnalogOut", 41, "Azzeramento Analog out", "AnalogOut", true, true, false);
-        row("RifVel", 42, QString::fromUtf8("Rif. Velocità [10 V/Velmax]"), "AnalogOut", true, true, false);
-        row("ErrVelocity", 43, QString::fromUtf8("Err. velocità [100V/VelMax]"), "AnalogOut", true, true, false);
-        row("Tacho", 55, "Tachimetrica [VelMax/Scala]", "AnalogOut", true, true, false);
+        for (const AnalogCaption& a : kAnalogCaptions)
+            row(a.name, a.index, QString::fromUtf8(a.italian), "AnalogOut", true, true, false);
         row("Utile", 12, "Utility", "", false, false, false);
         row("saveparam", -1, "Save Param", "Utile", true, true, true);
         row("ripri", -1, "Reset Par.", "Utile", true, true, true);
@@ -380,8 +504,8 @@ private slots:
         }
         QVERIFY(expected.isEmpty());
         // each analog-output item answers to its name and Index 41 + N
-        for (int n = 0; n < 15; ++n)
-            QVERIFY(MenuItems::instance().item(kAnalogOutItems[size_t(n)].name, 41 + n));
+        for (const AnalogCaption& a : kAnalogCaptions)
+            QVERIFY(MenuItems::instance().item(a.name, a.index));
     }
 
     void mainWindowHostsChildWindows()
@@ -405,6 +529,62 @@ private slots:
         LanguageWindow* lw = showLanguageWindow();
         QVERIFY(lw->isWindow());
         QVERIFY(!main->subWindowOf(lw));
+    }
+
+    // The shell's windows name every control for a screen reader and never
+    // hide what a control shows behind its name.
+    void accessibleNamesShowValues_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("language") << win::LANGUAGE;
+        QTest::newRow("information") << win::INFO;
+        QTest::newRow("password, login") << win::PSW;
+        QTest::newRow("password, options") << win::PSW + " options";
+        QTest::newRow("main") << QStringLiteral("main");
+    }
+    void accessibleNamesShowValues()
+    {
+        QFETCH(QString, window);
+        QWidget* w = nullptr;
+        if (window == "main") {
+            w = MainWindow::showMain();
+        } else {
+            MainWindow::showMain();
+            Form* f = Registry::instance().show(window.section(' ', 0, 0));
+            QVERIFY(f);
+            w = f;
+            if (window.endsWith(" options")) {
+                for (QWidget* c : f->findChildren<QWidget*>())
+                    c->setVisible(c->objectName().startsWith("Frame1") || c->objectName().startsWith("Option")
+                                  || c->parentWidget()->objectName() == "Frame1");
+            }
+            // Values typed into the boxes are heard too.
+            for (QLineEdit* edit : f->findChildren<QLineEdit*>())
+                edit->setText(QStringLiteral("typed 42"));
+        }
+        const QStringList problems = accessibilityProblems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    }
+
+    // The program's own icon on the main window, on the windows in its work
+    // area and on the language window, never the toolkit's logo.
+    void programIcon()
+    {
+        RegisterStandIns({win::INFO});
+        const QImage ours = ProgramIcon().pixmap(32).toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                colours.insert(ours.pixel(x, y));
+        QVERIFY(colours.size() >= 4);
+        LanguageWindow* lw = showLanguageWindow();
+        QCOMPARE(lw->windowIcon().pixmap(32).toImage(), ours);
+        MainWindow* main = MainWindow::showMain();
+        QCOMPARE(main->windowIcon().pixmap(32).toImage(), ours);
+        QMdiSubWindow* sub = main->subWindowOf(Registry::instance().show(win::INFO));
+        QVERIFY(sub);
+        QCOMPARE(sub->windowIcon().pixmap(32).toImage(), ours);
+        QVERIFY(ours != sub->style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(32).toImage());
     }
 
     // The real communication-state window opens in the work area from

@@ -5,6 +5,7 @@
 
 #include "link/protocol.h"
 #include "shell/cmdfixture.h"
+#include "shell/windowlists.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,7 +32,7 @@ QStringList Opened(const QStringList& events)
 // button explained why, and nothing reached the drive.
 static void VerifyRefusedAfterListA(Fixture& fx, const QString& text, MsgIcon icon)
 {
-    QStringList expected = UnloadsOf(closelist::UtilityA);
+    QStringList expected = UnloadsOf(kListUtilityA);
     expected << QStringLiteral("box ") + kTitle;
     QCOMPARE(g_events, expected);
     QCOMPARE(fx.seam.boxes.size(), 1);
@@ -73,7 +74,7 @@ private slots:
         OpenAll(kWorkingWindows);
         commands[which]();
 
-        QStringList expected = UnloadsOf(closelist::UtilityA);
+        QStringList expected = UnloadsOf(kListUtilityA);
         expected << QStringLiteral("load ") + win::SERIAL_STATE;
         QCOMPARE(g_events, expected);
         QCOMPARE(Traffic(fx.drive()), traffic);
@@ -138,7 +139,7 @@ private slots:
         OpenAll(kWorkingWindows);
         CmdPhasing();
 
-        QStringList expected = UnloadsOf(closelist::UtilityA);
+        QStringList expected = UnloadsOf(kListUtilityA);
         expected << QStringLiteral("load ") + win::FRONT;
         QCOMPARE(g_events, expected);
         QCOMPARE(Traffic(fx.drive()), traffic);
@@ -232,7 +233,7 @@ private slots:
         QCOMPARE(Executed(fx.drive()), QList<int>{9});
         // List A closes everything; the confirmation comes before list B,
         // which finds nothing left to close; then the front panel opens.
-        QStringList expected = UnloadsOf(closelist::UtilityA);
+        QStringList expected = UnloadsOf(kListUtilityA);
         if (!text.isEmpty())
             expected << QStringLiteral("box ") + kTitle;
         expected << QStringLiteral("load ") + win::FRONT;
@@ -353,6 +354,47 @@ private slots:
         QCOMPARE(fx.seam.boxes.size(), 1);
         QCOMPARE(fx.seam.boxes[0].text, QStringLiteral("Communication Error!!"));
         QVERIFY(Opened(g_events).isEmpty());
+    }
+
+    // Save, reset and default throw away what reached the port after their
+    // writes before the communication-state window takes the line: here a
+    // drive answer that comes in while the error box is up.
+    void inputFlushAfterTheCommand_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("failing"); // the register whose write fails
+        QTest::newRow("save, execute") << 0 << 996;
+        QTest::newRow("reset, execute") << 1 << 996;
+        QTest::newRow("default, execute") << 2 << 996;
+        QTest::newRow("save, code") << 0 << 995;
+    }
+    void inputFlushAfterTheCommand()
+    {
+        QFETCH(int, which);
+        QFETCH(int, failing);
+        const Command commands[] = {CmdSaveParam, CmdResetPar, CmdDefaultPar};
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        hxsim::Fault f;
+        f.kind = hxsim::FaultKind::WrongEcho;
+        f.address = failing;
+        fx.drive().setFault(f);
+        int waiting = -1;
+        fx.seam.onBox = [&waiting](const MsgRecord& box) {
+            g_events << QStringLiteral("box ") + box.title;
+            MSComm1().Output(QByteArray::fromHex("010200"));
+            for (int i = 0; i < 50 && waiting < 6; ++i) {
+                MSComm1().waitForInput(100);
+                MSComm1().InBufferCount(waiting);
+            }
+        };
+        commands[which]();
+
+        QCOMPARE(waiting, 6);
+        QCOMPARE(g_events, (QStringList{"box " + kTitle, "load " + win::SERIAL_STATE}));
+        int left = -1;
+        QVERIFY(MSComm1().InBufferCount(left));
+        QCOMPARE(left, 0);
     }
 
     // A port that cannot be opened abandons the command after its message.

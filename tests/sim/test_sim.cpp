@@ -1,6 +1,7 @@
 // The drive simulator, driven the way the loader drives it: through the slave
 // side of its pseudo-terminal with plain POSIX reads and writes.
 #include "sim/drift.h"
+#include "sim/frames.h"
 #include "sim/paramset.h"
 #include "sim/pty.h"
 
@@ -165,6 +166,14 @@ private slots:
     void memoriesAreSeparate();
     void otherDrivesStayInStep_data();
     void otherDrivesStayInStep();
+    void sixBitDriveNumbers_data();
+    void sixBitDriveNumbers();
+    void frameAssembler_data();
+    void frameAssembler();
+    void interByteTimeout_data();
+    void interByteTimeout();
+    void strayBytesCostOneRequest_data();
+    void strayBytesCostOneRequest();
     void doesNotEcho();
     void faults_data();
     void faults();
@@ -177,6 +186,8 @@ private slots:
     void splitPieces_data();
     void splitPieces();
     void requestLog();
+    void requestLogLimit_data();
+    void requestLogLimit();
     void executedCommands_data();
     void executedCommands();
     void pacing_data();
@@ -324,6 +335,9 @@ void SimTest::otherDrivesStayInStep()
     const QByteArray good = readFrame(1, 600);
     const QByteArray all = ignored + good;
     if (byteByByte) {
+        // A slow line, whose inter-byte time-out (66 ms at 600 baud) leaves
+        // a wide margin over the pauses between the bytes.
+        sim_->server().setBaud(600);
         for (char c : all) {
             QVERIFY(line_->send(QByteArray(1, c)));
             QTest::qWait(2);
@@ -336,6 +350,153 @@ void SimTest::otherDrivesStayInStep()
     QCOMPARE(line_->collectFor(100), QByteArray());
     QCOMPARE(int(d.word(600, true)), 0x1234);
     QCOMPARE(int(d.word(600, false)), 0x1234);
+}
+
+void SimTest::sixBitDriveNumbers_data()
+{
+    QTest::addColumn<int>("driveNumber");
+    QTest::addColumn<bool>("setLater"); // set after creation rather than at it
+    QTest::addColumn<int>("other");     // a drive number that must get no answer, -1: none
+
+    QTest::newRow("31") << 31 << false << -1;
+    QTest::newRow("32") << 32 << false << 0;
+    QTest::newRow("33") << 33 << false << 1;
+    QTest::newRow("33, set later") << 33 << true << 1;
+    QTest::newRow("47") << 47 << true << 15;
+    QTest::newRow("62") << 62 << false << 30;
+    QTest::newRow("62, set later") << 62 << true << 30;
+}
+
+// Drive numbers take six bits of the first byte: drives 32 to 62 answer to
+// their own number and not to the drive with the same low five bits.
+void SimTest::sixBitDriveNumbers()
+{
+    QFETCH(int, driveNumber);
+    QFETCH(bool, setLater);
+    QFETCH(int, other);
+
+    if (setLater) {
+        sim_->drive().setDriveNumber(driveNumber);
+    } else {
+        line_.reset();
+        sim_ = std::make_unique<hxsim::Simulator>(driveNumber, 3200);
+        QVERIFY(sim_->start());
+        line_ = std::make_unique<Line>(sim_->devicePath());
+        QVERIFY(line_->isOpen());
+    }
+    QCOMPARE(sim_->drive().driveNumber(), driveNumber);
+    if (other >= 0) {
+        // A frame for the other drive, then one for this drive: only the
+        // second is answered.
+        QVERIFY(line_->send(readFrame(other, 512)));
+        QCOMPARE(line_->collectFor(100), QByteArray());
+    }
+    exchange(readFrame(driveNumber, 512), readAnswer(readFrame(driveNumber, 512), 3200));
+    exchange(writeFrame(driveNumber, 619, 1500), writeFrame(driveNumber, 619, 1500));
+    QCOMPARE(int(sim_->drive().word(619)), 1500);
+    QCOMPARE(line_->collectFor(100), QByteArray());
+}
+
+void SimTest::frameAssembler_data()
+{
+    // Steps in order, each "<ms> <bytes in hex>" (bytes read at that time)
+    // or "<ms> quiet" (the line stayed quiet until then). The inter-byte
+    // time-out is 2 ms here.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("frames"); // complete frames, in order
+    QTest::addColumn<int>("dropped");
+    QTest::addColumn<int>("left"); // bytes of an unfinished frame at the end
+
+    QTest::newRow("one read") << QStringList{"0 010200"} << QStringList{"010200"} << 0 << 0;
+    QTest::newRow("read and write together")
+        << QStringList{"0 010200 81026b05dccf"} << QStringList{"010200", "81026b05dccf"} << 0 << 0;
+    QTest::newRow("write over three reads, within the time-out")
+        << QStringList{"0 8102", "1.5 6b05", "1.9 quiet", "3 dccf"} << QStringList{"81026b05dccf"} << 0 << 0;
+    QTest::newRow("quiet less than the time-out keeps the bytes")
+        << QStringList{"0 0102", "1.9 quiet"} << QStringList{} << 0 << 2;
+    QTest::newRow("stray byte, quiet, then a read")
+        << QStringList{"0 55", "2 quiet", "10 010200"} << QStringList{"010200"} << 1 << 0;
+    QTest::newRow("write cut short, quiet, then a read")
+        << QStringList{"0 81026b", "2.5 quiet", "300 010200"} << QStringList{"010200"} << 3 << 0;
+    QTest::newRow("a frame, then a stray byte, quiet")
+        << QStringList{"0 01020055", "5 quiet"} << QStringList{"010200"} << 1 << 0;
+    QTest::newRow("without quiet the stray byte starts a frame")
+        << QStringList{"0 55", "1 010200"} << QStringList{"550102"} << 0 << 1;
+    QTest::newRow("quiet with nothing waiting") << QStringList{"0 quiet", "50 quiet"} << QStringList{} << 0 << 0;
+}
+
+void SimTest::frameAssembler()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, frames);
+    QFETCH(int, dropped);
+    QFETCH(int, left);
+
+    using Clock = hxsim::FrameAssembler::Clock;
+    const Clock::time_point t0{};
+    hxsim::FrameAssembler a(std::chrono::milliseconds(2));
+    QStringList got;
+    int droppedBytes = 0;
+    for (const QString& step : steps) {
+        const QStringList parts = step.split(' ');
+        const Clock::time_point at
+            = t0 + std::chrono::microseconds(static_cast<long long>(parts.at(0).toDouble() * 1000));
+        if (parts.at(1) == "quiet") {
+            droppedBytes += a.expire(at);
+            continue;
+        }
+        a.feed(QByteArray::fromHex(parts.mid(1).join("").toLatin1()), at);
+        for (QByteArray f = a.takeFrame(); !f.isEmpty(); f = a.takeFrame())
+            got << QString::fromLatin1(f.toHex());
+    }
+    QCOMPARE(got, frames);
+    QCOMPARE(droppedBytes, dropped);
+    QCOMPARE(a.pendingBytes(), left);
+    QCOMPARE(a.deadline().has_value(), left > 0);
+}
+
+void SimTest::interByteTimeout_data()
+{
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("micros"); // four characters of 10 bits
+
+    QTest::newRow("unpaced: the drive's 19200 baud") << 0 << 2083;
+    QTest::newRow("19200") << 19200 << 2083;
+    QTest::newRow("9600") << 9600 << 4166;
+    QTest::newRow("1200") << 1200 << 33333;
+}
+
+void SimTest::interByteTimeout()
+{
+    QFETCH(int, baud);
+    QFETCH(int, micros);
+    QCOMPARE(std::chrono::duration_cast<std::chrono::microseconds>(hxsim::InterByteTimeout(baud)).count(),
+             static_cast<long long>(micros));
+}
+
+void SimTest::strayBytesCostOneRequest_data()
+{
+    QTest::addColumn<QByteArray>("stray");
+
+    QTest::newRow("one byte") << hex("55");
+    QTest::newRow("start of a write") << hex("81 02");
+    QTest::newRow("read without its last byte") << hex("01 02");
+    QTest::newRow("write without its checksum") << hex("81 02 6B 05 DC");
+}
+
+// Bytes that never make a whole frame are dropped once the line is quiet,
+// and the next request is answered as usual.
+void SimTest::strayBytesCostOneRequest()
+{
+    QFETCH(QByteArray, stray);
+
+    QVERIFY(line_->send(stray));
+    QTRY_COMPARE_WITH_TIMEOUT(sim_->server().droppedBytes(), qint64(stray.size()), 10000);
+    exchange(readFrame(1, 512), readAnswer(readFrame(1, 512), 3200));
+    exchange(writeFrame(1, 619, 1500), writeFrame(1, 619, 1500));
+    QCOMPARE(line_->collectFor(100), QByteArray());
+    QCOMPARE(int(sim_->drive().word(619)), 1500);
+    QCOMPARE(sim_->server().droppedBytes(), qint64(stray.size()));
 }
 
 void SimTest::doesNotEcho()
@@ -672,6 +833,41 @@ void SimTest::requestLog()
     QVERIFY(d.requests().isEmpty());
 }
 
+void SimTest::requestLogLimit_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("requests");     // reads of addresses 1, 2, 3 ...
+    QTest::addColumn<QList<int>>("kept"); // addresses left in the log
+
+    QTest::newRow("under the limit") << 5 << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("at the limit") << 3 << 3 << QList<int>{1, 2, 3};
+    QTest::newRow("over the limit: the latest stay") << 3 << 5 << QList<int>{3, 4, 5};
+    QTest::newRow("limit 1") << 1 << 4 << QList<int>{4};
+    QTest::newRow("no log") << 0 << 4 << QList<int>{};
+}
+
+void SimTest::requestLogLimit()
+{
+    QFETCH(int, limit);
+    QFETCH(int, requests);
+    QFETCH(QList<int>, kept);
+
+    Drive d(1, 3200);
+    d.setRequestLogLimit(limit);
+    for (int a = 1; a <= requests; ++a)
+        QCOMPARE(d.handle(readFrame(1, a)).size(), 1); // answered all the same
+    QList<int> addresses;
+    for (const hxsim::Request& r : d.requests())
+        addresses << r.address;
+    QCOMPARE(addresses, kept);
+
+    // Lowering the limit keeps the latest.
+    d.setRequestLogLimit(1);
+    QCOMPARE(d.requests().size(), kept.isEmpty() ? 0 : 1);
+    if (!kept.isEmpty())
+        QCOMPARE(d.requests().at(0).address, kept.last());
+}
+
 void SimTest::executedCommands_data()
 {
     QTest::addColumn<int>("release");
@@ -815,13 +1011,23 @@ void SimTest::closePtyHangsUp()
 void SimTest::programServes_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<int>("driveNumber");
+    QTest::addColumn<QByteArray>("frames"); // release, word 600, word 600 non-volatile
+    QTest::addColumn<QByteArray>("answers");
+    QTest::newRow("SIGTERM, drive 3") << int(SIGTERM) << 3 << hex("03 02 00 03 02 58 43 02 58")
+                                      << hex("03 02 00 14 50 64 03 02 58 04 D2 D6 43 02 58 FF FB FA");
+    QTest::newRow("SIGINT, drive 62") << int(SIGINT) << 62 << hex("3E 02 00 3E 02 58 7E 02 58")
+                                      << hex("3E 02 00 14 50 64 3E 02 58 04 D2 D6 7E 02 58 FF FB FA");
+    QTest::newRow("SIGHUP, drive 33") << int(SIGHUP) << 33 << hex("21 02 00 21 02 58 61 02 58")
+                                      << hex("21 02 00 14 50 64 21 02 58 04 D2 D6 61 02 58 FF FB FA");
 }
 
 void SimTest::programServes()
 {
     QFETCH(int, signal);
+    QFETCH(int, driveNumber);
+    QFETCH(QByteArray, frames);
+    QFETCH(QByteArray, answers);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -829,7 +1035,7 @@ void SimTest::programServes()
     QVERIFY(QFile::link("/nonexistent-old-device", link)); // replaced at start
 
     QProcess p;
-    p.start(HXSIM_PATH, {"--drive", "3", "--release", "5200", "--word", "600=1234", "--nvword", "600=-5",
+    p.start(HXSIM_PATH, {"--drive", QString::number(driveNumber), "--release", "5200", "--word", "600=1234", "--nvword", "600=-5",
                          "--baud=0", "--link", link});
     QVERIFY(p.waitForStarted());
     while (!p.canReadLine() && p.waitForReadyRead(10000)) {
@@ -841,11 +1047,10 @@ void SimTest::programServes()
     {
         Line viaLink(link);
         QVERIFY(viaLink.isOpen());
-        const QByteArray release = hex("03 02 00");
-        QVERIFY(viaLink.send(release + hex("03 02 58") + hex("43 02 58") + readFrame(1, 512)));
-        const QByteArray expected = hex("03 02 00 14 50 64") + hex("03 02 58 04 D2 D6") + hex("43 02 58 FF FB FA");
-        QCOMPARE(viaLink.receive(static_cast<int>(expected.size())).toHex(' '), expected.toHex(' '));
-        QCOMPARE(viaLink.collectFor(100), QByteArray()); // drive 1 is not there
+        // Drive 1 is not there: its frame goes unanswered.
+        QVERIFY(viaLink.send(frames + readFrame(1, 512)));
+        QCOMPARE(viaLink.receive(static_cast<int>(answers.size())).toHex(' '), answers.toHex(' '));
+        QCOMPARE(viaLink.collectFor(100), QByteArray());
     }
 
     QCOMPARE(::kill(static_cast<pid_t>(p.processId()), signal), 0);
