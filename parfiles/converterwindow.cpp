@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "platform/windowids.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -165,13 +166,15 @@ void ConverterWindow::onLoad()
     startconversion->setText(QString::fromUtf8(kStartCaption[lang]));
     const QSize design(kWidthTwips / kTwipsPerPixel, kHeightTwips / kTwipsPerPixel);
     setFixedSize(design.expandedTo(minimumSizeHint()));
+    openfile->setFocus();
 }
 
 QString ConverterWindow::dialogFolder(const QString& lastName) const
 {
     if (!lastName.isEmpty())
         return lastName;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 void ConverterWindow::openfile_Click()

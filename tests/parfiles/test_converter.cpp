@@ -16,10 +16,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -388,10 +390,16 @@ private slots:
         w->openfile_Click();
         QCOMPARE(state(), (QStringList{"open", "save", "start", path("b.30d"), path("t.32d"), "0/772"}));
 
-        // A cancel keeps the last confirmed names.
+        // A cancel keeps the last confirmed names; the dialogs start at them.
         w->openfile_Click();
         w->savefile_Click();
         QCOMPARE(state(), (QStringList{"open", "save", "start", path("b.30d"), path("t.32d"), "0/772"}));
+        QCOMPARE(dialogs.requests.last().directory, path("t.32d"));
+        QCOMPARE(dialogs.requests.at(dialogs.requests.size() - 2).directory, path("b.30d"));
+        // The first dialog starts in the user's documents folder, or at home
+        // where there is none.
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(dialogs.requests.first().directory, QFileInfo(documents).isDir() ? documents : QDir::homePath());
 
         // Start twice rewrites the target from the new source.
         w->startconversion_Click();
