@@ -1,7 +1,7 @@
 // hxloader: the HX4400 Loader. The first window is the language choice; the
 // main window follows it.
 #include "link/commstate.h"
-#include "parfiles/converterwindow.h"
+#include "parfiles/parfiles.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
 #include "shell/commands.h"
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
 
     hx::RegisterShellWindows();
     hx::RegisterLinkWindows();
-    hx::RegisterConverterWindows();
+    hx::RegisterParfilesWindows();
 
     hx::Registry::instance().show(hx::win::LANGUAGE);
     const int rc = QApplication::exec();

@@ -2,18 +2,14 @@
 // for, each within -32768 to 65537, or refuses naming a line within them.
 #include "parfiles/imagefile.h"
 
+#include "fuzzcheck.h"
+
 #include <cstdint>
-#include <cstdlib>
 
 using namespace hx::image;
+using fuzzcheck::Check;
 
 namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void ReadAs(const QByteArray& data, int count)
 {

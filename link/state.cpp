@@ -20,6 +20,8 @@ void ResetSharedState()
     DatabasePath.clear();
     DataTextPath.clear();
     StatusTextPath.clear();
+    NewTextPath.clear();
+    LastDialogFileName.clear();
     ParamLineCount = 0;
     TriggerKnobActive = false;
 }

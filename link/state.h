@@ -35,6 +35,8 @@ inline QString HelpFilePath;
 inline QString DatabasePath;
 inline QString DataTextPath;
 inline QString StatusTextPath;
+inline QString NewTextPath;
+inline QString LastDialogFileName;
 inline int ParamLineCount = 0;
 inline bool TriggerKnobActive = false;
 

@@ -176,6 +176,18 @@ bool WriteImageFile(const QString& path, const QStringList& lines, QString* reas
     return ok;
 }
 
+QByteArray NextLine(const QByteArray& data, qsizetype* pos)
+{
+    const qsizetype start = *pos;
+    qsizetype end = data.indexOf('\n', start);
+    *pos = end < 0 ? data.size() : end + 1;
+    if (end < 0)
+        end = data.size();
+    else if (end > start && data.at(end - 1) == '\r')
+        --end;
+    return data.mid(start, end - start);
+}
+
 bool ParseImage(const QByteArray& data, int count, ImageLines* out, ReadError* error)
 {
     ImageLines result;
@@ -189,14 +201,7 @@ bool ParseImage(const QByteArray& data, int count, ImageLines* out, ReadError* e
                 *error = ReadError{ReadError::Missing, lineNo, QString(), QString()};
             return false;
         }
-        qsizetype end = data.indexOf('\n', pos);
-        const qsizetype next = end < 0 ? data.size() : end + 1;
-        if (end < 0)
-            end = data.size();
-        qsizetype contentEnd = end;
-        if (end > pos && end < data.size() && data.at(end - 1) == '\r')
-            --contentEnd; // CR LF; a lone CR is part of the line
-        const QByteArray line = data.mid(pos, contentEnd - pos);
+        const QByteArray line = NextLine(data, &pos);
         if (line.size() > kMaxLineBytes) {
             if (error)
                 *error = ReadError{ReadError::TooLong, lineNo, Shown(line), QString()};
@@ -216,7 +221,6 @@ bool ParseImage(const QByteArray& data, int count, ImageLines* out, ReadError* e
         }
         result.texts << QString::fromLatin1(line);
         result.values << value;
-        pos = next;
     }
     if (out)
         *out = result;

@@ -89,6 +89,11 @@ struct ImageLines {
     QVector<qint64> values; // the number of each line
 };
 
+// One line of single-byte text starting at *pos: its bytes without the LF or
+// CR LF that ends it (a lone CR stays in the line); *pos moves past the line
+// end. The last line may end with the data.
+QByteArray NextLine(const QByteArray& data, qsizetype* pos);
+
 // The strict reader: each of the first `count` lines must be an optional minus
 // and decimal digits, with blanks or tabs around, from -32768 to 65537; lines
 // end with CR LF or LF (the last may end with the file). Later lines are not

@@ -3,6 +3,7 @@
 // (its terminal closed). SIGUSR1 silences the drive (a pulled cable) and the
 // next one wakes it.
 #include "sim/drift.h"
+#include "sim/nvimage.h"
 #include "sim/paramset.h"
 #include "sim/pty.h"
 
@@ -22,6 +23,7 @@ namespace {
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
     "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
+    "             [--nvimage FILE]\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
     "  --drive N          drive number, 0..63 (default 1)\n"
@@ -32,6 +34,7 @@ const char kUsage[] =
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
     "  --blank            start with every word 0 (else a plausible parameter set of\n"
     "                     the release, whose live values drift a little)\n"
+    "  --nvimage FILE     a parameter image file into non-volatile words 0x3800 + line\n"
     "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
     "SIGUSR1 silences the drive (it answers nothing), the next SIGUSR1 wakes it.\n";
 
@@ -47,6 +50,7 @@ struct Options {
     int baud = 0;
     std::string link;
     std::vector<WordSetting> words;
+    std::string nvimage;
     bool blank = false;
 };
 
@@ -130,6 +134,9 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         } else if (name == "--link") {
             ok = !value.empty();
             opt->link = value;
+        } else if (name == "--nvimage") {
+            ok = !value.empty();
+            opt->nvimage = value;
         } else if (name == "--word" || name == "--nvword") {
             WordSetting w;
             ok = parseWord(value, name == "--word", &w);
@@ -209,6 +216,13 @@ int main(int argc, char** argv)
     drive.setRequestLogLimit(0);
     if (!opt.blank)
         hxsim::LoadParameterSet(drive);
+    if (!opt.nvimage.empty()) {
+        std::string error;
+        if (!hxsim::LoadNvImage(opt.nvimage, drive, &error)) {
+            std::fprintf(stderr, "hxsim: %s\n", error.c_str());
+            return 2;
+        }
+    }
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
     hxsim::Drift drift(drive);

@@ -11,7 +11,7 @@
 #include "platform/registry.h"
 #include "platform/windowids.h"
 #include "shell/mainwindow.h"
-#include "support/filesizelimit.h"
+#include "filesizelimit.h"
 
 #include <QAction>
 #include <QDir>
@@ -314,9 +314,9 @@ private slots:
         w->savefile_Click();
         {
             const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-            std::unique_ptr<hxtest::FileSizeLimit> limit;
+            std::unique_ptr<FileSizeLimit> limit;
             if (fullDisk)
-                limit = std::make_unique<hxtest::FileSizeLimit>(1000);
+                limit = std::make_unique<FileSizeLimit>(1000);
             else
                 QVERIFY(QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             w->startconversion_Click();

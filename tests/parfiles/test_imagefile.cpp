@@ -1,11 +1,12 @@
 // The parameter image file: number forms, release codes, the composing rule
 // of blocks 1 to 3, the atomic writer and the strict reader.
 #include "parfiles/imagefile.h"
-#include "support/filesizelimit.h"
+#include "filesizelimit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
 
 using namespace hx::image;
 
@@ -27,6 +28,7 @@ QByteArray ReadAll(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
 
 } // namespace
 
@@ -156,7 +158,7 @@ private slots:
         QString reason;
         bool written = true;
         {
-            hxtest::FileSizeLimit limit(100);
+            FileSizeLimit limit(100);
             written = WriteImageFile(path, lines, &reason);
         }
         QVERIFY(!written);

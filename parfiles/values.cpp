@@ -1,0 +1,62 @@
+#include "parfiles/values.h"
+
+namespace hx::values {
+
+namespace {
+const QChar kComma = QLatin1Char(',');
+}
+
+QString ShownValue(qint64 raw, dec::Fixed scale)
+{
+    if (scale <= 0)
+        return QString();
+    const int places = scale < dec::kOne ? dec::Places(scale) : 0;
+    return dec::Format(static_cast<dec::Fixed>(raw) * scale, places, kComma);
+}
+
+bool ReadTyped(const QString& text, dec::Fixed* out)
+{
+    return dec::Parse(text, kComma, false, out) == dec::ParseResult::Ok;
+}
+
+Entry EnterValue(const QString& typed, const RowRule& row)
+{
+    Entry e;
+    dec::Fixed v = 0;
+    if (!ReadTyped(typed, &v) || row.scale <= 0)
+        return e;
+    const dec::Fixed ten = dec::FromWhole(10);
+    dec::Fixed raw = 0; // a count of whole raw units
+    if (row.scale == ten) {
+        raw = dec::FloorDiv(v, ten);
+        if (raw * 10 == 99990) {
+            e.ok = true;
+            e.raw = 9999;
+            e.shown = QStringLiteral("99990");
+            return e;
+        }
+    } else {
+        const bool snap = row.scale == dec::kOne || row.name == QLatin1String("SG param")
+            || row.name == QLatin1String("SG");
+        if (snap) {
+            if (row.step <= 0)
+                return e;
+            const dec::Fixed minimum = dec::FromWhole(row.minimum);
+            v = minimum + dec::FloorDiv(v - minimum, row.step) * row.step;
+        }
+        raw = dec::RoundDiv(v, row.scale);
+    }
+    if (raw > row.maximum) {
+        raw = row.maximum;
+        e.outOfRange = true;
+    } else if (raw < row.minimum) {
+        raw = row.minimum;
+        e.outOfRange = true;
+    }
+    e.ok = true;
+    e.raw = static_cast<qint64>(raw);
+    e.shown = dec::Format(static_cast<dec::Fixed>(e.raw) * row.scale, -1, kComma);
+    return e;
+}
+
+} // namespace hx::values

@@ -1,0 +1,440 @@
+// The parameter-file editor window: open, refused opens, activation and
+// selection, value entry and status bits, offscreen through the seams.
+#include "editorfixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+
+using namespace hx;
+using namespace fixture;
+
+class TestEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InitCaptionTables(); }
+    void init() { Reset(); }
+    void cleanup() { Registry::instance().reset(); }
+
+    void windowAndControls()
+    {
+        Folder folder;
+        ParameterEditor* w = LoadEditor();
+        QCOMPARE(w->windowTitle(), QString("Parameter File "));
+        QCOMPARE(w->findChild<QLabel*>("Label1")->text(), QString("Open file:"));
+        QCOMPARE(w->findChild<QLabel*>("Label2")->text(), QString("Save file as:"));
+        QCOMPARE(w->findChild<QLabel*>("Label3")->text(), QString("Parameters"));
+        QCOMPARE(w->findChild<QGroupBox*>("Frame1")->title(), QString("Release"));
+        QVERIFY(w->findChild<QLineEdit*>("numrelease")->isReadOnly());
+        const QStringList keys{"btnOpen", "btnSave", "btnPrint"};
+        const QStringList captions{"Open File", "Save File", "Print"};
+        const QStringList tips{"Open File", "Save File", "Print File"};
+        for (int i = 0; i < 3; ++i) {
+            auto* a = w->findChild<QAction*>(keys[i]);
+            QVERIFY(a);
+            QCOMPARE(a->text(), captions[i]);
+            QCOMPARE(a->toolTip(), tips[i]);
+        }
+        QCOMPARE(w->openfile, QString("0"));
+        QCOMPARE(w->salva, QString("0"));
+        w->SetParamCaptions(0);
+        QCOMPARE(w->Label3->text(), QString("Parametri "));
+        QCOMPARE(w->Label1->text(), QString("Apri file:"));
+        QCOMPARE(w->source->palette().color(QPalette::Base), QColor(255, 255, 192));
+        QCOMPARE(w->source->palette().color(QPalette::Text), QColor(64, 64, 64));
+        QCOMPARE(w->numrelease->palette().color(QPalette::Base), QColor(224, 224, 224));
+        // Print before any open does nothing, and so does Save.
+        FileDialogSeam dialogs;
+        w->btnSave_Click();
+        w->btnPrint_Click();
+        QVERIFY(dialogs.requests.isEmpty());
+    }
+
+    void openShowsTheFile()
+    {
+        Opened s;
+        ParameterEditor* w = s.w;
+        QVERIFY(s.boxes.boxes.isEmpty());
+        QCOMPARE(s.dialogs.requests.size(), 1);
+        QCOMPARE(s.dialogs.requests[0].kind, FileDialogKind::Open);
+        QCOMPARE(s.dialogs.requests[0].filter, QString("Parametri (*.xxd)|*.*d"));
+        QCOMPARE(w->numrelease->text(), QString("3.2"));
+        QCOMPARE(w->source->text(), s.folder.path("motor.32d"));
+        QCOMPARE(w->destination->text(), QString());
+        QCOMPARE(w->openfile, QString("1"));
+        QCOMPARE(LastDialogFileName, s.folder.path("motor.32d"));
+        QCOMPARE(DataTextPath, s.folder.path("dataRel32eng.txt"));
+        QCOMPARE(StatusTextPath, s.folder.path("statusRel32eng.txt"));
+        QTableWidget* t = w->MSFlexGrid1;
+        QCOMPARE(t->rowCount(), 6);
+        const struct {
+            int row, col;
+            const char* text;
+        } cells[] = {{0, 0, "Name"}, {0, 7, "Scale"}, {1, 0, "STATUS"}, {1, 1, "-24576"}, {2, 0, "Gain"},
+                     {2, 1, "1,50"}, {2, 2, "A"}, {2, 3, "150"}, {3, 1, "3000"}, {3, 3, "3000"},
+                     {4, 1, "50,0"}, {5, 1, "1230"}};
+        for (const auto& c : cells)
+            QCOMPARE(Cell(t, c.row, c.col), QString(c.text));
+        QCOMPARE(t->item(1, 1)->background().color(), QColor(224, 224, 224));
+        QCOMPARE(ParamLineCount, 5);
+        QVERIFY(w->MSFlexGrid2->isHidden());
+        QCOMPARE(w->MSFlexGrid2->rowCount(), 17);
+        QCOMPARE(Cell(w->MSFlexGrid2, 0, 2), QString("If 0"));
+        QVERIFY(t->editTriggers() == QAbstractItemView::NoEditTriggers);
+        // The value and unit columns are in view, the others lie beyond.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(t->columnViewportPosition(2) + t->columnWidth(2) <= t->viewport()->width());
+        QVERIFY(t->columnViewportPosition(3) + 4 >= t->viewport()->width());
+        QCOMPARE(w->salva, QString("0"));
+    }
+
+    void secondOpenReplacesBothTables()
+    {
+        Opened s;
+        ParameterEditor* w = s.w;
+        Write(s.folder.path("other.52d"), Image("0").replace("\r\n 3000 \r\n", "\r\n 1000 \r\n"));
+        s.dialogs.answers << s.folder.path("saved.32d");
+        w->btnSave_Click();
+        QCOMPARE(w->destination->text(), s.folder.path("saved.32d"));
+        w->MSFlexGrid1_MouseDown(1, 1);
+        QVERIFY(!w->MSFlexGrid2->isHidden());
+        Open(w, s.dialogs, s.folder.path("other.52d"));
+        QCOMPARE(w->destination->text(), QString());
+        QCOMPARE(w->numrelease->text(), QString("5.2"));
+        QCOMPARE(w->source->text(), s.folder.path("other.52d"));
+        QCOMPARE(w->MSFlexGrid1->rowCount(), 6);
+        QCOMPARE(Cell(w->MSFlexGrid1, 3, 1), QString("1000"));
+        QCOMPARE(Cell(w->MSFlexGrid1, 1, 1), QString("0"));
+        QVERIFY(w->MSFlexGrid2->isHidden());
+        QCOMPARE(Cell(w->MSFlexGrid2, 1, 4), QString("0"));
+        QCOMPARE(w->MSFlexGrid2->rowCount(), 17);
+        QVERIFY(s.boxes.boxes.isEmpty());
+    }
+
+    void refusedOpenKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("message");
+        QTest::newRow("missing template") << "drive.10d" << Image() << QStringList{"Description file refused: %F/dataRel10eng.txt", "The file cannot be read: "};
+        QTest::newRow("767 lines") << "short.32d" << Repeat(" 5 \r\n", 767) << QStringList{"Parameter file refused: %F/short.32d", "The file ends before line 768."};
+        QTest::newRow("not a number at line 12") << "bad.32d" << Repeat(" 5 \r\n", 11) + "12,5\r\n" + Repeat(" 5 \r\n", 1012)
+                                                 << QStringList{"Parameter file refused: %F/bad.32d", "Line 12: \"12,5\" is not a whole number."};
+        QTest::newRow("code hx") << "a.hx2" << Image() << QStringList{"Parameter file refused: %F/a.hx2", "The release code \"hx\" is not two digits (*.NNd)."};
+    }
+    void refusedOpenKeepsThePreviousFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, message);
+        Opened s;
+        ParameterEditor* w = s.w;
+        Write(s.folder.path(name), content);
+        s.dialogs.answers << s.folder.path("saved.32d");
+        w->btnSave_Click();
+        QCOMPARE(w->salva, QString("1"));
+        Open(w, s.dialogs, s.folder.path(name));
+        QCOMPARE(s.boxes.boxes.size(), 1);
+        QCOMPARE(s.boxes.boxes[0].title, QString("HX4400 Loader"));
+        QCOMPARE(s.boxes.boxes[0].icon, MsgIcon::Critical);
+        const QStringList lines = s.boxes.boxes[0].text.split('\r');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QString(message[0]).replace("%F", s.folder.dir.path()));
+        QVERIFY2(lines[1].startsWith(message[1]), qPrintable(lines[1]));
+        QCOMPARE(w->salva, QString("0"));
+        QCOMPARE(w->source->text(), s.folder.path("motor.32d"));
+        QCOMPARE(w->destination->text(), s.folder.path("saved.32d"));
+        QCOMPARE(w->numrelease->text(), QString("3.2"));
+        QCOMPARE(w->MSFlexGrid1->rowCount(), 6);
+        QCOMPARE(Cell(w->MSFlexGrid1, 2, 1), QString("1,50"));
+        QCOMPARE(ParamLineCount, 5);
+        QCOMPARE(LastDialogFileName, s.folder.path("saved.32d"));
+        QCOMPARE(DataTextPath, s.folder.path("dataRel32eng.txt"));
+        // The next save still offers the opened release.
+        w->btnSave_Click();
+        QCOMPARE(s.dialogs.requests.last().filter, QString("Parametri (*.32d)|*.32d"));
+    }
+
+    void refusalInItalian()
+    {
+        Folder folder;
+        LanguageIndex = 0;
+        Write(folder.path("bad.32d"), Repeat(" 5 \r\n", 11) + "abc\r\n" + Repeat(" 5 \r\n", 1012));
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        MsgSeam boxes;
+        Open(w, dialogs, folder.path("bad.32d"));
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes[0].text, "File dei parametri rifiutato: " + folder.path("bad.32d") + "\rRiga 12: \"abc\" non è un numero intero.");
+        QCOMPARE(w->openfile, QString("0"));
+    }
+
+    void cancelledOpenClearsTheSavedFlag()
+    {
+        Opened s;
+        ParameterEditor* w = s.w;
+        s.dialogs.answers << s.folder.path("saved.32d");
+        w->btnSave_Click();
+        QCOMPARE(w->salva, QString("1"));
+        w->btnOpen_Click(); // cancelled
+        QCOMPARE(w->salva, QString("0"));
+        QCOMPARE(w->MSFlexGrid1->rowCount(), 6);
+    }
+
+    void activateAndSelection()
+    {
+        Folder folder;
+        QByteArray data = "#Name\tValue\tUnit\tRaw\tMin\tMax\tStep\tScale\r\n";
+        for (int i = 0; i < 30; ++i)
+            data += "*P" + QByteArray::number(i) + "\t0\tV\t0\t0\t100\t1\t1\r\n";
+        Write(folder.path("dataRel32eng.txt"), data);
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        Open(w, dialogs, folder.path("motor.32d"));
+        QCOMPARE(w->MSFlexGrid1->rowCount(), 31);
+        w->MSFlexGrid1->setCurrentCell(25, 1);
+        w->onActivate();
+        QCOMPARE(w->MSFlexGrid1->currentRow(), 1);
+        w->MSFlexGrid1->setCurrentCell(21, 1);
+        w->onActivate();
+        QCOMPARE(w->MSFlexGrid1->currentRow(), 21);
+        w->MSFlexGrid1->setCurrentCell(22, 1);
+        w->onActivate();
+        QCOMPARE(w->MSFlexGrid1->currentRow(), 1);
+        // Selection stays on the value and unit columns.
+        w->MSFlexGrid1->setCurrentCell(4, 5);
+        QCOMPARE(w->MSFlexGrid1->currentColumn(), 1);
+        w->MSFlexGrid1->setCurrentCell(4, 3);
+        QCOMPARE(w->MSFlexGrid1->currentColumn(), 1);
+        w->MSFlexGrid1->setCurrentCell(4, 2);
+        QCOMPARE(w->MSFlexGrid1->currentColumn(), 2);
+    }
+
+    void activationUnloadsTheCommunicationWindow()
+    {
+        Folder folder;
+        int unloads = 0;
+        struct Probe : Form {
+            int* n;
+            explicit Probe(int* c) : Form(win::SERIAL_STATE), n(c) {}
+            void onUnload() override { ++*n; }
+        };
+        Registry::instance().registerWindow(win::SERIAL_STATE, [&] { return new Probe(&unloads); });
+        Registry::instance().load(win::SERIAL_STATE);
+        ParameterEditor* w = LoadEditor();
+        QCOMPARE(unloads, 1);
+        Registry::instance().load(win::SERIAL_STATE);
+        w->onActivate();
+        QCOMPARE(unloads, 2);
+    }
+
+    void entry_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QStringList>("boxes");
+        const QStringList none;
+        const QStringList range{"OUT of RANGE"};
+        QTest::newRow("scale 1, step 5: 17") << 3 << 1 << "17\n" << "15" << "15" << none;
+        QTest::newRow("0.1: 50,5") << 4 << 1 << "50,5\n" << "50,5" << "505" << none;
+        QTest::newRow("0.1: 200 above") << 4 << 1 << "200\n" << "100" << "1000" << range;
+        QTest::newRow("0.1: 50,55 rounds") << 4 << 1 << "50,55\n" << "50,6" << "506" << none;
+        QTest::newRow("0.01: 1,15") << 2 << 1 << "1,15\n" << "1,15" << "115" << none;
+        QTest::newRow("10: 1234") << 5 << 1 << "1234\n" << "1230" << "123" << none;
+        QTest::newRow("10: 6000") << 5 << 1 << "6000\n" << "5000" << "500" << range;
+        QTest::newRow("10: 99990 unchecked") << 5 << 1 << "99990\n" << "99990" << "9999" << none;
+        QTest::newRow("minus ignored") << 3 << 1 << "-5\n" << "5" << "5" << none;
+        QTest::newRow("point ignored") << 4 << 1 << "1.5\n" << "15" << "150" << none;
+        QTest::newRow("empty, English") << 3 << 1 << "\b\n" << "" << "3000" << QStringList{"Error Type "};
+        QTest::newRow("empty, Italian") << 3 << 0 << "\b\n" << "" << "3000" << QStringList{"Tipo non corrispondente"};
+        QTest::newRow("comma") << 4 << 1 << ",\n" << "," << "500" << QStringList{"Error Type "};
+        QTest::newRow("two commas") << 4 << 0 << ",,\n" << ",," << "500" << QStringList{"Tipo non corrispondente"};
+        QTest::newRow("Enter on the shown value") << 2 << 1 << "\n" << "1,5" << "150" << none;
+        QTest::newRow("STATUS is not typed") << 1 << 1 << "5\n" << "-24576" << "-24576" << none;
+    }
+    void entry()
+    {
+        QFETCH(int, row);
+        QFETCH(int, language);
+        QFETCH(QString, keys);
+        Folder folder;
+        LanguageIndex = language;
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        Open(w, dialogs, folder.path("motor.32d"));
+        MsgSeam boxes;
+        Type(w, row, keys);
+        QTEST(Cell(w->MSFlexGrid1, row, 1), "shown");
+        QTEST(Cell(w->MSFlexGrid1, row, 3), "raw");
+        QTEST(Texts(boxes), "boxes");
+        for (const MsgRecord& b : boxes.boxes) {
+            QCOMPARE(b.title, QString("HX4400 Loader"));
+            QCOMPARE(b.icon, MsgIcon::Critical);
+        }
+    }
+
+    void typingColoursFirstKeyAndBackspace()
+    {
+        Folder folder;
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        Open(w, dialogs, folder.path("motor.32d"));
+        MsgSeam boxes;
+        Type(w, 3, "4");
+        QTableWidgetItem* cell = w->MSFlexGrid1->item(3, 1);
+        QCOMPARE(cell->text(), QString("4"));
+        QCOMPARE(w->editRow(), 3);
+        QCOMPARE(cell->background().color(), QColor(255, 31, 15));
+        QCOMPARE(cell->foreground().color(), QColor(255, 255, 15));
+        Type(w, 3, "57");
+        QCOMPARE(cell->text(), QString("457"));
+        Type(w, 3, "\b");
+        QCOMPARE(cell->text(), QString("45"));
+        QCOMPARE(Cell(w->MSFlexGrid1, 3, 3), QString("3000"));
+        Type(w, 3, "\n");
+        QCOMPARE(cell->text(), QString("45"));
+        QCOMPARE(Cell(w->MSFlexGrid1, 3, 3), QString("45"));
+        QCOMPARE(cell->background().color(), QColor(255, 255, 255));
+        QCOMPARE(cell->foreground().color(), QColor(0, 0, 255));
+        QCOMPARE(w->editRow(), -1);
+        QVERIFY(boxes.boxes.isEmpty());
+        // A key press before any open does nothing.
+        Registry::instance().reset();
+        ParameterEditor* fresh = LoadEditor();
+        fresh->MSFlexGrid1_KeyPress('5');
+        QCOMPARE(fresh->MSFlexGrid1->rowCount(), 0);
+    }
+
+    // Typed text not ended by Enter goes back to the raw value's.
+    void typingWithoutEnterReverts_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("leaving the row") << "row";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("Save") << "save";
+        QTest::newRow("close") << "close";
+    }
+    void typingWithoutEnterReverts()
+    {
+        QFETCH(QString, how);
+        Opened s;
+        ParameterEditor* w = s.w;
+        s.dialogs.answers << s.folder.path("saved.32d");
+        w->btnSave_Click();
+        Type(w, 4, "77");
+        QCOMPARE(Cell(w->MSFlexGrid1, 4, 1), QString("77"));
+        if (how == "row") {
+            w->MSFlexGrid1->setCurrentCell(2, 1);
+        } else if (how == "escape") {
+            QTest::keyClick(w->MSFlexGrid1, Qt::Key_Escape);
+        } else if (how == "save") {
+            s.dialogs.answers << s.folder.path("again.32d");
+            w->btnSave_Click();
+            QVERIFY(Read(s.folder.path("again.32d")).startsWith("-24576\r\n 7 \r\n150\r\n3000\r\n500\r\n123\r\n-1\r\n"));
+        } else {
+            Registry::instance().unload(win::PARAMETER);
+            QVERIFY(s.boxes.boxes.isEmpty()); // nothing changed since the save
+            return;
+        }
+        QCOMPARE(Cell(w->MSFlexGrid1, 4, 1), QString("50,0"));
+        QCOMPARE(Cell(w->MSFlexGrid1, 4, 3), QString("500"));
+        QCOMPARE(w->editRow(), -1);
+        QVERIFY(!w->editedSinceSave());
+    }
+
+    void statusBits()
+    {
+        Folder folder;
+        Write(folder.path("ones.32d"), Image("-1"));
+        Write(folder.path("unsigned.32d"), Image("40960"));
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        MsgSeam boxes;
+        Open(w, dialogs, folder.path("ones.32d"));
+        QTableWidget* bits = w->MSFlexGrid2;
+        w->show();
+        // A mouse press on the STATUS value shows the bits.
+        w->MSFlexGrid1->scrollToTop();
+        const QRect cell = w->MSFlexGrid1->visualRect(w->MSFlexGrid1->model()->index(1, 1));
+        QTest::mousePress(w->MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(w->MSFlexGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(!bits->isHidden());
+        for (int r = 1; r <= 16; ++r)
+            QCOMPARE(Cell(bits, r, 4), QString("1"));
+        QCOMPARE(Cell(bits, 1, 1), QString("On 0"));
+        QVERIFY(bits->isRowHidden(10)); // "X"
+        QVERIFY(bits->isRowHidden(15)); // " x "
+        QVERIFY(!bits->isRowHidden(1));
+        // Bit 0 off: 65534, the hidden bits counted.
+        bits->setCurrentCell(1, 1);
+        w->MSFlexGrid2_Click(1);
+        QCOMPARE(Cell(bits, 1, 4), QString("0"));
+        QCOMPARE(Cell(bits, 1, 1), QString("Off 0"));
+        QCOMPARE(Cell(w->MSFlexGrid1, 1, 1), QString("65534"));
+        QCOMPARE(Cell(w->MSFlexGrid1, 1, 3), QString("65534"));
+        QVERIFY(w->editedSinceSave());
+        // The word goes to the STATUS row whose bits are shown, even after
+        // the current row moved.
+        w->MSFlexGrid1->setCurrentCell(3, 1);
+        bits->setCurrentCell(2, 1);
+        w->MSFlexGrid2_Click(1);
+        QCOMPARE(Cell(w->MSFlexGrid1, 1, 3), QString("65532"));
+        QCOMPARE(Cell(w->MSFlexGrid1, 3, 3), QString("3000"));
+        // A click outside column 1 hides the table; so does a mouse press elsewhere.
+        w->MSFlexGrid2_Click(0);
+        QVERIFY(bits->isHidden());
+        w->MSFlexGrid1_MouseDown(1, 1);
+        QVERIFY(!bits->isHidden());
+        w->MSFlexGrid1_MouseDown(2, 1);
+        QVERIFY(bits->isHidden());
+
+        // 40960 and -24576 decode alike (each open first asks about the
+        // changed bits: No).
+        Open(w, dialogs, folder.path("unsigned.32d"));
+        w->MSFlexGrid1->setCurrentCell(1, 1);
+        w->MSFlexGrid1_MouseDown(1, 1);
+        QStringList unsignedBits;
+        for (int r = 1; r <= 16; ++r)
+            unsignedBits << Cell(bits, r, 4);
+        Open(w, dialogs, folder.path("motor.32d"));
+        w->MSFlexGrid1->setCurrentCell(1, 1);
+        w->MSFlexGrid1_MouseDown(1, 1);
+        QStringList signedBits;
+        for (int r = 1; r <= 16; ++r)
+            signedBits << Cell(bits, r, 4);
+        QCOMPARE(signedBits, unsignedBits);
+        QCOMPARE(signedBits, (QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "1", "0", "1"}));
+        QCOMPARE(Cell(bits, 14, 1), QString("On 13"));
+        QCOMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(boxes.boxes[0].title, QString("Save File Parameters"));
+        QCOMPARE(boxes.boxes[1].title, QString("Save File Parameters"));
+    }
+
+    void statusBitsByKeyboard()
+    {
+        Folder folder;
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        Open(w, dialogs, folder.path("motor.32d"));
+        w->MSFlexGrid1->setCurrentCell(1, 1);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Space);
+        QVERIFY(!w->MSFlexGrid2->isHidden());
+        w->MSFlexGrid2->setCurrentCell(3, 1);
+        QTest::keyClick(w->MSFlexGrid2, Qt::Key_Space);
+        QCOMPARE(Cell(w->MSFlexGrid1, 1, 3), QString("40964"));
+        QTest::keyClick(w->MSFlexGrid2, Qt::Key_Escape);
+        QVERIFY(w->MSFlexGrid2->isHidden());
+        // Space on another row types nothing and shows no bits.
+        w->MSFlexGrid1->setCurrentCell(3, 1);
+        QTest::keyClick(w->MSFlexGrid1, Qt::Key_Space);
+        QVERIFY(w->MSFlexGrid2->isHidden());
+    }
+};
+
+QTEST_MAIN(TestEditor)
+#include "test_editor.moc"

@@ -1,0 +1,259 @@
+// Saving parameter files: both writers byte for byte, the save question, a
+// failed save, the save dialog's filter.
+#include "editorfixture.h"
+#include "filesizelimit.h"
+#include "parfiles/writers.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+using namespace hx;
+using namespace fixture;
+
+namespace {
+
+// Speed (index 3) changed to 2500 and bit 0 of STATUS set (the word is then
+// written unsigned), rebuilt.
+QByteArray ExpectedRebuilt()
+{
+    return "40961\r\n 7 \r\n150\r\n2500\r\n500\r\n123\r\n" + Repeat("-1\r\n", 250)
+        + " 40962 \r\n 8 \r\n 151 \r\n 2501 \r\n 501 \r\n 124 \r\n" + Repeat("-1\r\n", 250)
+        + " 40963 \r\n 9 \r\n 152 \r\n 2502 \r\n 502 \r\n 125 \r\n" + Repeat("-1\r\n", 250)
+        + Repeat("-1\r\n", 256);
+}
+
+// The same edits, copied from the opened file.
+QByteArray ExpectedCopied()
+{
+    return " 40961\r\n 7 \r\n 150\r\n 2500\r\n 500\r\n 123\r\n" + Repeat("-1 \r\n", 250)
+        + " 40962\r\n 99 \r\n 151\r\n 2501\r\n 501\r\n 124\r\n" + Repeat("-1 \r\n", 250)
+        + " 40963\r\n 98 \r\n 152\r\n 2502\r\n 502\r\n 125\r\n" + Repeat("-1 \r\n", 250)
+        + Repeat("-1\r\n", 256);
+}
+
+void Edit(ParameterEditor* w)
+{
+    Type(w, 3, "2500\n");
+    w->MSFlexGrid1->setCurrentCell(1, 1);
+    w->MSFlexGrid1_MouseDown(1, 1);
+    w->MSFlexGrid2->setCurrentCell(1, 1);
+    w->MSFlexGrid2_Click(1);
+}
+
+
+} // namespace
+
+class TestSaving : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Reset(); }
+    void cleanup() { Registry::instance().reset(); }
+
+    void saveOntoTheOpenedFile()
+    {
+        Opened s;
+        ParameterEditor* w = s.w;
+        Edit(w);
+        s.dialogs.answers << s.folder.path("motor.32d");
+        w->btnSave_Click();
+        QCOMPARE(Read(s.folder.path("motor.32d")), ExpectedRebuilt());
+        QCOMPARE(w->salva, QString("1"));
+        QCOMPARE(w->destination->text(), s.folder.path("motor.32d"));
+        QCOMPARE(LastDialogFileName, s.folder.path("motor.32d"));
+        QCOMPARE(s.dialogs.requests.last().kind, FileDialogKind::Save);
+        QCOMPARE(s.dialogs.requests.last().filter, QString("Parametri (*.32d)|*.32d"));
+        QVERIFY(s.boxes.boxes.isEmpty());
+    }
+
+    void closeWrites_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("another file: copied") << "copy.32d" << ExpectedCopied();
+        QTest::newRow("the opened file spelt otherwise: rebuilt") << "./sub/../motor.32d" << ExpectedRebuilt();
+    }
+    void closeWrites()
+    {
+        QFETCH(QString, target);
+        QFETCH(QByteArray, expected);
+        Folder folder;
+        QDir(folder.dir.path()).mkdir("sub");
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        MsgSeam boxes;
+        Open(w, dialogs, folder.path("motor.32d"));
+        Edit(w);
+        boxes.answers << MsgAnswer::Yes;
+        dialogs.answers << folder.dir.path() + "/" + target;
+        Registry::instance().unload(win::PARAMETER);
+        QCOMPARE(Texts(boxes), QStringList{"Parameters file still to be saved.\rData will be lost if the file will not be saved.\rSave file?"});
+        QCOMPARE(boxes.boxes[0].title, QString("Save File Parameters"));
+        QCOMPARE(boxes.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(boxes.boxes[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(Read(QDir::cleanPath(folder.dir.path() + "/" + target)), expected);
+    }
+
+    void hiddenSecondLineOfAHundred()
+    {
+        QByteArray data = "#h\r\n*P0\t0\tV\t0\t0\t100\t1\t1\r\nhidden\r\n";
+        for (int i = 2; i < 100; ++i)
+            data += "*P\t0\tV\t0\t-100\t100\t1\t1\r\n";
+        tmpl::DataTemplate t;
+        QVERIFY(tmpl::ParseDataTemplate(data, &t, nullptr));
+        image::ImageLines opened;
+        for (int k = 0; k < 768; ++k) {
+            opened.texts << (k == 1 ? " 42 " : k == 257 ? "7" : " 0 ");
+            opened.values << (k == 1 ? 42 : k == 257 ? 7 : 0);
+        }
+        QVector<qint64> raw(99, 5);
+        raw[0] = -3;
+        const QStringList lines = save::Salvafile(t, opened, raw);
+        QCOMPARE(lines.size(), 1024);
+        QCOMPARE(lines.mid(0, 3), (QStringList{"-3", " 42 ", "5"}));
+        QCOMPARE(lines.mid(256, 3), (QStringList{"-2 ", " 43 ", " 6 "}));
+        QCOMPARE(lines.mid(512, 3), (QStringList{"-1 ", " 44 ", " 7 "}));
+        QCOMPARE(lines.at(99), QString("5"));
+        for (int b = 0; b < 3; ++b)
+            for (int i = 100; i < 256; ++i)
+                QCOMPARE(lines.at(b * 256 + i), QString("-1"));
+        const QStringList copied = save::Dataconv(t, opened, raw);
+        QCOMPARE(copied.mid(0, 3), (QStringList{"-3", " 42 ", " 5"}));
+        QCOMPARE(copied.mid(256, 3), (QStringList{"-2", "7", " 6"}));
+        QCOMPARE(copied.at(100), QString(" 0 "));
+        QCOMPARE(copied.at(768), QString("-1"));
+        QCOMPARE(copied.size(), 1024);
+    }
+
+    void question_data()
+    {
+        QTest::addColumn<QString>("story");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("opened, never saved") << "open" << true;
+        QTest::newRow("saved, then edited") << "open save edit" << true;
+        QTest::newRow("saved, unedited") << "open save" << false;
+        QTest::newRow("saved, same value entered again") << "open save same" << false;
+        QTest::newRow("opened after a save") << "open save open" << false;
+        QTest::newRow("bit switched after a save") << "open save bit" << true;
+        QTest::newRow("nothing opened") << "" << false;
+    }
+    void question()
+    {
+        QFETCH(QString, story);
+        Folder folder;
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        MsgSeam boxes;
+        for (const QString& step : story.split(' ', Qt::SkipEmptyParts)) {
+            if (step == "open")
+                Open(w, dialogs, folder.path("motor.32d"));
+            else if (step == "save") {
+                dialogs.answers << folder.path("saved.32d");
+                w->btnSave_Click();
+            } else if (step == "edit")
+                Type(w, 3, "20\n");
+            else if (step == "same")
+                Type(w, 3, "3000\n");
+            else if (step == "bit") {
+                w->MSFlexGrid1->setCurrentCell(1, 1);
+                w->MSFlexGrid1_MouseDown(1, 1);
+                w->MSFlexGrid2->setCurrentCell(1, 1);
+                w->MSFlexGrid2_Click(1);
+            }
+        }
+        const QByteArray before = Read(folder.path("saved.32d"));
+        const int requests = int(dialogs.requests.size());
+        boxes.answers << MsgAnswer::No;
+        Registry::instance().unload(win::PARAMETER);
+        QTEST(boxes.boxes.size() == 1, "asks");
+        // No writes nothing and shows no dialog.
+        QCOMPARE(int(dialogs.requests.size()), requests);
+        QCOMPARE(Read(folder.path("saved.32d")), before);
+    }
+
+    void askSaveParamFileTexts()
+    {
+        MsgSeam boxes;
+        boxes.answers << MsgAnswer::Yes << MsgAnswer::No;
+        int answer = 0;
+        AskSaveParamFile(0, answer);
+        QCOMPARE(answer, 6);
+        QCOMPARE(boxes.boxes[0].title, QString("Save File Parameter"));
+        QCOMPARE(boxes.boxes[0].text, QString("File dei parametri ancora da salvare.\rNel caso non si salvi il file i dati andranno persi completamente.\rSalvare il file?"));
+        AskSaveParamFile(2, answer);
+        QCOMPARE(answer, 7);
+        QCOMPARE(boxes.boxes[1].title, QString("Sauvegarderle le Fichier"));
+        answer = 42;
+        AskSaveParamFile(3, answer);
+        QCOMPARE(answer, 42);
+        QCOMPARE(boxes.boxes.size(), 2);
+    }
+
+    void openAsksFirst()
+    {
+        Opened s;
+        ParameterEditor* w = s.w;
+        // Yes saves and stops: no open dialog.
+        s.boxes.answers << MsgAnswer::Yes;
+        s.dialogs.answers << s.folder.path("first.32d");
+        w->btnOpen_Click();
+        QCOMPARE(s.boxes.boxes.size(), 1);
+        QCOMPARE(s.dialogs.requests.size(), 2);
+        QCOMPARE(s.dialogs.requests.last().kind, FileDialogKind::Save);
+        QCOMPARE(w->salva, QString("1"));
+        // The next press opens without asking.
+        Open(w, s.dialogs, s.folder.path("motor.32d"));
+        QCOMPARE(s.boxes.boxes.size(), 1);
+        QCOMPARE(s.dialogs.requests.last().kind, FileDialogKind::Open);
+        // Cancelling the Save command's dialog leaves the flag as it was.
+        w->btnSave_Click();
+        QCOMPARE(w->salva, QString("1"));
+        // The save dialog proposes the last name saved here.
+        QCOMPARE(s.dialogs.requests.last().directory, s.folder.path("first.32d"));
+    }
+
+    void failedSave()
+    {
+        Opened s;
+        ParameterEditor* w = s.w;
+        Write(s.folder.path("target.32d"), "old\r\n");
+        s.dialogs.answers << s.folder.path("saved.32d");
+        w->btnSave_Click();
+        s.dialogs.answers << s.folder.path("target.32d");
+        {
+            FileSizeLimit limit(100);
+            w->btnSave_Click();
+        }
+        QCOMPARE(s.boxes.boxes.size(), 1);
+        QVERIFY(s.boxes.boxes[0].text.startsWith("The file cannot be saved: " + s.folder.path("target.32d") + "\r"));
+        QVERIFY(s.boxes.boxes[0].text.size() > QString("The file cannot be saved: " + s.folder.path("target.32d") + "\r").size());
+        QCOMPARE(s.boxes.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(w->salva, QString("0"));
+        QCOMPARE(w->destination->text(), s.folder.path("saved.32d"));
+        QCOMPARE(Read(s.folder.path("target.32d")), QByteArray("old\r\n"));
+
+        // At close: the message, then the dialog again; Cancel closes unsaved.
+        s.boxes.answers << MsgAnswer::Yes;
+        s.dialogs.answers << s.folder.path("none/x.32d");
+        const int before = int(s.dialogs.requests.size());
+        Registry::instance().unload(win::PARAMETER);
+        QCOMPARE(s.boxes.boxes.size(), 3);
+        QVERIFY(s.boxes.boxes[2].text.startsWith("The file cannot be saved: " + s.folder.path("none/x.32d")));
+        QCOMPARE(int(s.dialogs.requests.size()), before + 2);
+        QVERIFY(!Registry::instance().isOpen(win::PARAMETER));
+    }
+
+    void saveFilterFollowsTheOpenedName()
+    {
+        Folder folder;
+        Write(folder.path("motor.52d"), Image());
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        Open(w, dialogs, folder.path("motor.52d"));
+        w->btnSave_Click();
+        QCOMPARE(dialogs.requests.last().filter, QString("Parametri (*.52d)|*.52d"));
+        QCOMPARE(dialogs.requests.last().kind, FileDialogKind::Save);
+    }
+};
+
+QTEST_MAIN(TestSaving)
+#include "test_saving.moc"
