@@ -20,17 +20,8 @@ QByteArrayList SplitLines(const QByteArray& data, int count)
 {
     QByteArrayList lines;
     qsizetype pos = 0;
-    while (lines.size() < count && pos < data.size()) {
-        qsizetype end = data.indexOf('\n', pos);
-        const qsizetype next = end < 0 ? data.size() : end + 1;
-        if (end < 0)
-            end = data.size();
-        qsizetype contentEnd = end;
-        if (end > pos && end < data.size() && data.at(end - 1) == '\r')
-            --contentEnd;
-        lines << data.mid(pos, contentEnd - pos);
-        pos = next;
-    }
+    while (lines.size() < count && pos < data.size())
+        lines << image::NextLine(data, &pos);
     return lines;
 }
 

@@ -65,7 +65,7 @@ private:
     QString lastSaveName_;
 };
 
-// Registers the three converter windows.
+// Registers the three converter windows (part of RegisterParfilesWindows).
 void RegisterConverterWindows();
 
 } // namespace hx

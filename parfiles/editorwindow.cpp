@@ -2,7 +2,9 @@
 
 #include "link/captions.h"
 #include "link/state.h"
+#include "parfiles/converterwindow.h"
 #include "parfiles/parfiles.h"
+#include "parfiles/reportpreview.h"
 #include "parfiles/values.h"
 #include "parfiles/writers.h"
 #include "platform/filedialog.h"
@@ -49,7 +51,6 @@ constexpr int kCols = 8;
 constexpr int kBitCols = 5;
 constexpr int kShownBitHeight = 17; // 250 twips
 
-ParameterEditor::PrintHandler g_printHandler;
 QString g_lastOpenedFolder; // for the whole run
 
 bool IsStatusName(const QString& name) { return name.trimmed().toUpper() == QLatin1String("STATUS"); }
@@ -127,8 +128,6 @@ void AskSaveParamFile(int languageIndex, int& answer)
     const QString text = JoinLines({QString::fromUtf8(q.lines[0]), QString::fromUtf8(q.lines[1]), QString::fromUtf8(q.lines[2])});
     answer = MsgBox(text, MsgIcon::Critical, MsgButtons::YesNo, QString::fromUtf8(q.title)) == MsgAnswer::Yes ? kAnswerYes : kAnswerNo;
 }
-
-void ParameterEditor::setPrintHandler(PrintHandler handler) { g_printHandler = std::move(handler); }
 
 ParameterEditor::ParameterEditor() : Form(win::PARAMETER)
 {
@@ -635,15 +634,18 @@ void ParameterEditor::btnPrint_Click()
 {
     if (openfile != QLatin1String("1"))
         return;
-    const QString code = image::ReleaseCode(source->text());
-    int number = 0;
-    for (QChar c : code) {
-        if (!c.isDigit() || c.unicode() >= 128)
-            break;
-        number = number * 10 + (c.unicode() - u'0');
-    }
-    if (g_printHandler)
-        g_printHandler(this, number);
+    HandlerGuard guard(this);
+    revertTyping();
+    PrintSource in;
+    in.source = source->text();
+    in.destination = destination->text();
+    for (int r = 1; r < MSFlexGrid1->rowCount(); ++r)
+        in.rows << print::ParamRow{cellText(r, 0), cellText(r, 1), cellText(r, 2)};
+    for (const QStringList& bit : status_.bits)
+        in.bits << print::BitText{bit.value(0), bit.value(2), bit.value(3)};
+    // The preview keeps its own records; a message about the database may
+    // wait while the window closes, and nothing here follows it.
+    PrintParameterFile(in);
 }
 
 void ParameterEditor::onUnload()
@@ -717,6 +719,7 @@ bool ParameterEditor::eventFilter(QObject* watched, QEvent* event)
 void RegisterParfilesWindows()
 {
     Registry::instance().registerWindow(win::PARAMETER, [] { return new ParameterEditor; });
+    RegisterConverterWindows();
 }
 
 } // namespace hx

@@ -8,7 +8,6 @@
 #include "platform/form.h"
 
 #include <QString>
-#include <functional>
 
 class QAction;
 class QGroupBox;
@@ -42,11 +41,6 @@ public:
     void MSFlexGrid1_MouseDown(int row, int col);
     void MSFlexGrid1_SelChange();
     void MSFlexGrid2_Click(int col);
-
-    // The print procedures of the release come with printing; until then the
-    // Print button does nothing more than choosing the release code.
-    using PrintHandler = std::function<void(ParameterEditor*, int releaseCode)>;
-    static void setPrintHandler(PrintHandler handler);
 
     // Controls, also found by objectName.
     QToolBar* tbropen = nullptr;

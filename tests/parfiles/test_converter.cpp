@@ -5,6 +5,7 @@
 #include "link/state.h"
 #include "parfiles/converter.h"
 #include "parfiles/converterwindow.h"
+#include "parfiles/parfiles.h"
 #include "platform/filedialog.h"
 #include "platform/menus.h"
 #include "platform/messagebox.h"
@@ -86,7 +87,7 @@ private slots:
     {
         Registry::instance().reset();
         ResetSharedState();
-        RegisterConverterWindows();
+        RegisterParfilesWindows();
     }
     void cleanup() { Registry::instance().reset(); }
 
