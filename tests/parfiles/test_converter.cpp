@@ -2,14 +2,18 @@
 // table edges, number forms and refusals), and the three converter windows
 // (button states, captions, dialogs, the success box) opened from the main
 // window's Conversion File items.
+#include "link/captions.h"
 #include "link/state.h"
 #include "parfiles/converter.h"
 #include "parfiles/converterwindow.h"
+#include "parfiles/editorwindow.h"
+#include "parfiles/templates.h"
 #include "parfiles/parfiles.h"
 #include "platform/filedialog.h"
 #include "platform/menus.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
+#include "platform/system.h"
 #include "platform/windowids.h"
 #include "shell/mainwindow.h"
 #include "filesizelimit.h"
@@ -22,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QTableWidget>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -519,6 +524,83 @@ private slots:
         QCOMPARE(msgs.boxes.at(0).title, QString("HX4400 Loader"));
         QCOMPARE(msgs.boxes.at(0).text, text);
         QCOMPARE(ReadAll(path("s.40d")).size(), 4453);
+    }
+
+    // The shipped templates fit the converters: the target release's data
+    // template ends at the converter's limit, and every value the converter
+    // writes into an index the target shows lies within that row's limits
+    // (and on its step grid where the scale is 1).
+    void shippedTemplatesFit_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("3.0 to 3.2") << win::CONV32 << "32" << 64;
+        QTest::newRow("3.0 to 4.0") << win::CONV40 << "40" << 46;
+        QTest::newRow("5.0 to 5.2") << win::CONV52 << "52" << 44;
+    }
+    void shippedTemplatesFit()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, target);
+        QFETCH(int, limit);
+        QCOMPARE(TableOf(id).limit, limit);
+        for (const char* lang : {"ita", "eng"}) {
+            tmpl::DataTemplate t;
+            tmpl::TemplateError error;
+            QVERIFY(tmpl::LoadDataTemplate(ProgramFolder() + "/dataRel" + target + lang + ".txt", &t, &error));
+            QCOMPARE(int(t.lines.size()), limit);
+            for (int i = 0; i < limit; ++i) {
+                qint64 v = 0;
+                const tmpl::IndexLine& line = t.lines.at(i);
+                if (!conv::ReplacedBase(TableOf(id), i, &v) || !line.shown)
+                    continue;
+                const QByteArray where = (target + " index " + QString::number(i)).toLatin1();
+                QVERIFY2(v >= line.minimum && v <= line.maximum, where);
+                if (line.fields.at(7) == "1")
+                    QVERIFY2((v - line.minimum) % line.fields.at(6).toLongLong() == 0, where);
+            }
+        }
+    }
+
+    // The example files of releases 3.0 and 5.0, converted, open in the
+    // editor without a refusal, every shown value within its limits.
+    void convertedExamplesOpen_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("example");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("3.0 to 3.2") << win::CONV32 << "example30.30d" << "converted.32d" << 48;
+        QTest::newRow("3.0 to 4.0") << win::CONV40 << "example30.30d" << "converted.40d" << 31;
+        QTest::newRow("5.0 to 5.2") << win::CONV52 << "example50.50d" << "converted.52d" << 36;
+    }
+    void convertedExamplesOpen()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, example);
+        QFETCH(QString, target);
+        QFETCH(int, rows);
+        InitCaptionTables();
+        LanguageIndex = 1;
+        QStringList message;
+        QVERIFY(conv::ConvertFile(QStringLiteral(HX_PARFILES_TEST_DATA "/") + example, path(target), TableOf(id), 1, &message));
+        MsgSeam msgs;
+        FileDialogSeam dialogs;
+        dialogs.answers << path(target);
+        auto* w = qobject_cast<ParameterEditor*>(Registry::instance().show(win::PARAMETER));
+        QVERIFY(w);
+        w->btnOpen_Click();
+        QVERIFY2(msgs.boxes.isEmpty(), msgs.boxes.isEmpty() ? "" : qPrintable(msgs.boxes.at(0).text));
+        QCOMPARE(w->MSFlexGrid1->rowCount(), 1 + rows);
+        for (int r = 1; r <= rows; ++r) {
+            auto cell = [w, r](int c) { return w->MSFlexGrid1->item(r, c)->text(); };
+            qint64 raw = cell(3).toLongLong();
+            if (cell(0) == "STATUS")
+                raw = image::DriveWord(raw);
+            QVERIFY2(raw >= cell(4).toLongLong() && raw <= cell(5).toLongLong(),
+                     qPrintable(target + " row " + QString::number(r) + " " + cell(0)));
+        }
     }
 
     // The Conversion File items open the converter windows inside the main
