@@ -630,22 +630,27 @@ void ParameterEditor::btnSave_Click()
         salva = QStringLiteral("0");
 }
 
-void ParameterEditor::btnPrint_Click()
+print::Source ParameterEditor::printSource() const
 {
-    if (openfile != QLatin1String("1"))
-        return;
-    HandlerGuard guard(this);
-    revertTyping();
-    PrintSource in;
+    print::Source in;
     in.source = source->text();
     in.destination = destination->text();
     for (int r = 1; r < MSFlexGrid1->rowCount(); ++r)
         in.rows << print::ParamRow{cellText(r, 0), cellText(r, 1), cellText(r, 2)};
     for (const QStringList& bit : status_.bits)
         in.bits << print::BitText{bit.value(0), bit.value(2), bit.value(3)};
+    return in;
+}
+
+void ParameterEditor::btnPrint_Click()
+{
+    if (openfile != QLatin1String("1"))
+        return;
+    HandlerGuard guard(this);
+    revertTyping();
     // The preview keeps its own records; a message about the database may
     // wait while the window closes, and nothing here follows it.
-    PrintParameterFile(in);
+    PrintParameterFile(printSource());
 }
 
 void ParameterEditor::onUnload()

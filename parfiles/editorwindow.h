@@ -4,6 +4,7 @@
 // describes with scaled values and units, takes typed values and status
 // bits, and saves the image again.
 #include "parfiles/imagefile.h"
+#include "parfiles/printing.h"
 #include "parfiles/templates.h"
 #include "platform/form.h"
 
@@ -33,6 +34,9 @@ public:
     void btnOpen_Click();
     void btnSave_Click();
     void btnPrint_Click();
+    // What a print takes from the window: the file names, the table's
+    // names, shown values and units, and the status template's bit texts.
+    print::Source printSource() const;
     void SetParamCaptions(int languageIndex);
     void molconv(int row);
     void StsConv();

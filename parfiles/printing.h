@@ -48,6 +48,14 @@ struct BitText {
     QString one;
 };
 
+// What the print of an open parameter file takes from the editor.
+struct Source {
+    QString source;          // the opened file
+    QString destination;     // the file last saved to, or empty
+    QVector<ParamRow> rows;  // the parameter table's rows 1 to N
+    QVector<BitText> bits;   // the status template's bits 0 to 15
+};
+
 // The print records: the parameter rows up to the stop row (the STATUS row
 // left out where the procedure says so, "Conf. Anal." named where it says
 // so), then one record per status bit whose current text is not "x", with

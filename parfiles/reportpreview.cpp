@@ -40,7 +40,7 @@ ReportPreview::ReportPreview(const QVector<report::Record>& records, const repor
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(p); });
 }
 
-ReportPreview* PrintParameterFile(const PrintSource& in)
+ReportPreview* PrintParameterFile(const print::Source& in)
 {
     const print::Procedure& procedure = print::ProcedureFor(print::ReleaseNumber(in.source));
     const dataenv::Command* command = dataenv::FindRecordset(QString::fromLatin1(procedure.recordset));

@@ -33,19 +33,11 @@ private:
     QString title_;
 };
 
-// What the print of an open parameter file takes from the editor.
-struct PrintSource {
-    QString source;                   // the opened file
-    QString destination;              // the file last saved to, or empty
-    QVector<print::ParamRow> rows;    // the parameter table's rows 1 to N
-    QVector<print::BitText> bits;     // the status template's bits 0 to 15
-};
-
 // The print of an open parameter file: the procedure of its release, the
 // release's print table opened read-only from the parameter database, the
 // records built in memory and shown in a new preview titled with the
 // destination (else the source). A database file or print table that cannot
 // be opened gives a message naming both, and no preview (nullptr).
-ReportPreview* PrintParameterFile(const PrintSource& in);
+ReportPreview* PrintParameterFile(const print::Source& in);
 
 } // namespace hx

@@ -27,9 +27,9 @@ QByteArray Hash(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-PrintSource Source32(const QString& source, const QString& destination = QString())
+print::Source Source32(const QString& source, const QString& destination = QString())
 {
-    PrintSource in;
+    print::Source in;
     in.source = source;
     in.destination = destination;
     in.rows << print::ParamRow{"STATUS", "1", "-"} << print::ParamRow{"Acceleration", "120", "rpm/s"};
@@ -150,7 +150,7 @@ private slots:
     void secondPrintOpensAnother()
     {
         ReportPreview* a = PrintParameterFile(Source32("/data/a.32d"));
-        PrintSource second = Source32("/data/a.32d");
+        print::Source second = Source32("/data/a.32d");
         second.rows[1].value = "240";
         ReportPreview* b = PrintParameterFile(second);
         QVERIFY(a && b && a != b);
