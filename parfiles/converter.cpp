@@ -87,9 +87,7 @@ bool ConvertFile(const QString& source, const QString& target, const Table& tabl
     }
     QString reason;
     if (!image::WriteImageFile(target, lines, &reason)) {
-        *message = QStringList{
-            (it ? QStringLiteral("Impossibile salvare il file: %1") : QStringLiteral("The file cannot be saved: %1")).arg(target),
-            reason};
+        *message = image::DescribeWriteError(target, reason, languageIndex);
         return false;
     }
     return true;

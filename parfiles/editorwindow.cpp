@@ -56,18 +56,6 @@ QString g_lastOpenedFolder; // for the whole run
 bool IsStatusName(const QString& name) { return name.trimmed().toUpper() == QLatin1String("STATUS"); }
 bool IsMeaningless(const QString& text) { return text.trimmed().toUpper() == QLatin1String("X"); }
 
-// A whole number from a cell: its leading numeric part, 0 for none.
-qint64 WholeOf(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        ++i;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128 && i < 12)
-        ++i;
-    return t.left(i).toLongLong();
-}
-
 QIcon PaintedIcon(int kind)
 {
     QPixmap pm(24, 24);
@@ -449,7 +437,7 @@ int ParameterEditor::shownLine(int row) const
     return row >= 1 && row <= rowLine_.size() ? rowLine_.at(row - 1) : -1;
 }
 
-qint64 ParameterEditor::rawOf(int row) const { return WholeOf(cellText(row, 3)); }
+qint64 ParameterEditor::rawOf(int row) const { return values::WholeOf(cellText(row, 3)); }
 
 QVector<qint64> ParameterEditor::shownRaw() const
 {
@@ -556,7 +544,7 @@ void ParameterEditor::MSFlexGrid1_SelChange()
 
 void ParameterEditor::StsConv()
 {
-    const quint16 w = image::DriveWord(WholeOf(cellText(MSFlexGrid1->currentRow(), 1)));
+    const quint16 w = image::DriveWord(values::WholeOf(cellText(MSFlexGrid1->currentRow(), 1)));
     for (int r = 1; r < MSFlexGrid2->rowCount() && r <= 16; ++r) {
         const bool bit = (w >> (r - 1)) & 1;
         MSFlexGrid2->item(r, 4)->setText(bit ? QStringLiteral("1") : QStringLiteral("0"));
@@ -578,7 +566,7 @@ void ParameterEditor::MSFlexGrid2_Click(int col)
     MSFlexGrid2->item(row, 1)->setText(MSFlexGrid2->item(row, bit ? 3 : 2)->text());
     qint64 word = 0;
     for (int r = 1; r < MSFlexGrid2->rowCount() && r <= 16; ++r)
-        word += WholeOf(MSFlexGrid2->item(r, 4)->text()) << (r - 1);
+        word += values::WholeOf(MSFlexGrid2->item(r, 4)->text()) << (r - 1);
     setCellText(statusRow_, 1, QString::number(word));
     setCellText(statusRow_, 3, QString::number(word));
     edited_ = true;
@@ -608,10 +596,7 @@ bool ParameterEditor::writeTo(const QString& path, bool copyOpened)
         edited_ = false;
         return true;
     }
-    const bool it = LanguageIndex == 0;
-    MsgBox(JoinLines({(it ? QStringLiteral("Impossibile salvare il file: %1") : QStringLiteral("The file cannot be saved: %1")).arg(path),
-                      reason}),
-           MsgIcon::Critical, MsgButtons::Ok, kTitle);
+    MsgBox(JoinLines(image::DescribeWriteError(path, reason, LanguageIndex)), MsgIcon::Critical, MsgButtons::Ok, kTitle);
     return false;
 }
 

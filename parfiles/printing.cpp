@@ -1,6 +1,7 @@
 #include "parfiles/printing.h"
 
 #include "parfiles/imagefile.h"
+#include "parfiles/values.h"
 
 namespace hx::print {
 
@@ -28,19 +29,6 @@ const char* const kAnalogOutputs[] = {
 };
 
 bool IsStatus(const QString& name) { return name.trimmed().toUpper() == QLatin1String("STATUS"); }
-
-// The leading whole number of a text (blanks before it skipped), 0 for none.
-qint64 LeadingWhole(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
-        ++i;
-    const qsizetype first = i;
-    while (i < t.size() && i - first < 12 && t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9'))
-        ++i;
-    return i == first ? 0 : t.left(i).toLongLong();
-}
 
 } // namespace
 
@@ -101,7 +89,7 @@ QVector<report::Record> BuildRecords(const QVector<ParamRow>& rows, const QVecto
     }
     if (statusRow < 0)
         return records;
-    const quint16 word = image::DriveWord(LeadingWhole(rows.at(statusRow).value));
+    const quint16 word = image::DriveWord(values::WholeOf(rows.at(statusRow).value));
     for (int b = 0; b < bits.size() && b < 16; ++b) {
         const QString& text = (word >> b) & 1 ? bits.at(b).one : bits.at(b).zero;
         if (text.trimmed() != QLatin1String("x"))

@@ -4,6 +4,7 @@
 #include "editorfixture.h"
 #include "link/dataenvironment.h"
 #include "parfiles/reportpreview.h"
+#include "previews.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -23,15 +24,6 @@ const QString kExamples = QStringLiteral(HX_PARFILES_TEST_DATA);
 QByteArray Hash(const QString& path)
 {
     return QCryptographicHash::hash(Read(path), QCryptographicHash::Sha256);
-}
-
-QList<ReportPreview*> Previews()
-{
-    QList<ReportPreview*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ReportPreview*>(w))
-            out << p;
-    return out;
 }
 
 // The text pdftotext reads from a PDF, its lines simplified, empty ones left out.

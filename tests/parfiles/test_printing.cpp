@@ -4,6 +4,7 @@
 #include "link/dataenvironment.h"
 #include "link/state.h"
 #include "parfiles/reportpreview.h"
+#include "previews.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -36,15 +37,6 @@ print::Source Source32(const QString& source, const QString& destination = QStri
     for (int b = 0; b < 16; ++b)
         in.bits << print::BitText{QString("Bit %1").arg(b), "x", b == 0 ? "Enabled" : "x"};
     return in;
-}
-
-QList<ReportPreview*> Previews()
-{
-    QList<ReportPreview*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<ReportPreview*>(w))
-            out << p;
-    return out;
 }
 
 void CloseAll()
