@@ -5,7 +5,8 @@
 #include "parfiles/report.h"
 #include "parfiles/reportlayout.h"
 
-#include <QPdfWriter>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -321,6 +322,35 @@ private slots:
     {
         const report::Margins m = report::Clamp({50, 200, 100, 1440}, {283, 100, 283, 2000});
         QCOMPARE((QList<int>{m.left, m.right, m.top, m.bottom}), (QList<int>{283, 200, 283, 2000}));
+    }
+
+    // A text wider than its box is painted whole, beyond the box's edges.
+    void textNotClipped()
+    {
+        QImage image(3000, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        report::Page page;
+        report::Item item;
+        item.kind = report::Item::Text;
+        item.rect = QRect(1400, 100, 200, 240);
+        item.text = "A name far wider than the box it sits in";
+        item.family = "Arial";
+        item.sizeTwips = 165;
+        item.align = Qt::AlignHCenter | Qt::AlignTop;
+        page.items << item;
+        QPainter painter(&image); // one pixel stands for one twip here
+        report::PaintPage(&painter, page);
+        painter.end();
+        auto inked = [&image](int x0, int x1) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        QVERIFY(inked(1400, 1600));
+        QVERIFY(inked(0, 1400));
+        QVERIFY(inked(1600, 3000));
     }
 
     // Painted into a PDF: the texts come out in order, and a text wider than
