@@ -1,6 +1,8 @@
 // hxloader: the HX4400 Loader. The first window is the language choice; the
 // main window follows it.
+#include "editor/editorwindow.h"
 #include "link/commstate.h"
+#include "monitor/monitor.h"
 #include "parfiles/parfiles.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
@@ -16,6 +18,8 @@ int main(int argc, char** argv)
 
     hx::RegisterShellWindows();
     hx::RegisterLinkWindows();
+    hx::RegisterMonitorWindows();
+    hx::RegisterEditorWindows();
     hx::RegisterParfilesWindows();
 
     hx::Registry::instance().show(hx::win::LANGUAGE);

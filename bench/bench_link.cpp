@@ -4,6 +4,7 @@
 // process as a share of the wall time.
 //
 // Goal: ratio <= 1.05 and CPU share <= 5 %.
+#include "benchclock.h"
 #include "link/protocol.h"
 #include "link/serialwindow.h"
 
@@ -20,9 +21,7 @@ using namespace hx;
 namespace {
 double cpuSeconds()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    return hxbench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 } // namespace
 

@@ -42,6 +42,15 @@ void Form::deleteOuterLater()
     outer->deleteLater();
 }
 
+void Form::setFixedWindowSize(const QSize& size)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const QSize frame = sub ? sub->size() - this->size() : QSize();
+    setFixedSize(size);
+    if (sub)
+        sub->setFixedSize(size + frame);
+}
+
 void Form::closeEvent(QCloseEvent* event)
 {
     Registry& reg = Registry::instance();

@@ -48,6 +48,10 @@ public:
         Form* form_;
     };
 
+    // Gives the window a fixed size; inside the main window's work area its
+    // sub-window follows by the same change.
+    void setFixedWindowSize(const QSize& size);
+
     // True once the registry unloaded this window (it may still exist while
     // a handler of it is running).
     bool isUnloaded() const { return unloaded_; }

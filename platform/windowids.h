@@ -20,5 +20,6 @@ inline const QString FRONT = QStringLiteral("HX_LOADER_FRONT");
 inline const QString OSCILLO = QStringLiteral("HX_LOADER_OSCILLO");
 inline const QString PARAMETER = QStringLiteral("HX_LOADER_PARAMETER");
 inline const QString INFO = QStringLiteral("HX_LOADER_INFO");
+inline const QString ORVELLE = QStringLiteral("Orvelle");
 
 } // namespace hx::win

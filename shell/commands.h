@@ -26,6 +26,11 @@ void CmdDefaultPar();
 void CmdPhasing();
 void CmdEncMarker();
 
+// The phasing-check window and whether its item is offered
+// (phasingitem.cpp).
+bool PhasingCheckConfigured();
+void ShowPhasingCheck();
+
 // Keypad lock (keypad.cpp)
 void CmdKeylock();
 void CmdKeyunlocked();

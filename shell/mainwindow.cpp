@@ -86,6 +86,9 @@ std::vector<MenuDef> menuTree()
     t.push_back(item("phasing", -1, "Autophasing", "Utile", true, true, true, CmdPhasing));
     t.push_back(item("EncMarker", -1, "Enc/Out Marker Calibration", "Utile", true, true, true, CmdEncMarker));
     t.push_back(item("default", -1, "Default Par.", "Utile", true, true, true, CmdDefaultPar));
+    if (PhasingCheckConfigured())
+        t.push_back(item("PhasingCheck", -1, "Orvelle Phasing Procedure", "Utile", true, false, false,
+                         ShowPhasingCheck));
     t.push_back(submenu("ConvFile", 30, "Conversion File", true));
     t.push_back(item("Par40d", 35, "File Par 40d", "ConvFile", true, true, true, CmdPar40d));
     t.push_back(item("Par32d", 32, "File Par 32d", "ConvFile", true, true, true, CmdPar32d));

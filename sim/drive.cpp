@@ -192,6 +192,12 @@ void Drive::clearExecutedCommands()
     commands_.clear();
 }
 
+void Drive::atomically(const std::function<void()>& f)
+{
+    QMutexLocker lock(&mutex_);
+    f();
+}
+
 int Drive::frameLength(uint8_t b0)
 {
     return (b0 & 0x80) ? 6 : 3;
@@ -292,8 +298,15 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
         // gets no echo stores nothing. Every other fault still stores.
         QByteArray answer = frame;
         if (req.write) {
-            applyWrite(req.address, req.value, ram);
+            int stored = req.value;
+            if (ram)
+                for (const auto& b : behaviours_)
+                    stored = b->lineWrite(*this, req.address, stored);
+            applyWrite(req.address, stored, ram);
         } else {
+            if (ram)
+                for (const auto& b : behaviours_)
+                    b->lineRead(*this, req.address);
             const auto w = static_cast<uint16_t>((ram ? ram_ : rom_).at(req.address));
             const int hi = w >> 8;
             const int lo = w & 0xFF;

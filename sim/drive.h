@@ -7,6 +7,9 @@
 #include <QMutex>
 #include <QVector>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "sim/faults.h"
 
@@ -27,6 +30,31 @@ struct Request {
 struct ExecutedCommand {
     int code = 0;
     qint64 atMs = 0;
+};
+
+class Drive;
+
+// A behaviour of the drive beyond plain words (its own status bits, its front
+// panel, its phasing procedure). The drive owns its behaviours and calls them
+// under its lock for every request it acts on, in the order they were added;
+// they may use the drive's words freely from there.
+class Behaviour {
+public:
+    virtual ~Behaviour() = default;
+    // A write from the line to working memory, before it is stored: returns
+    // the value to store.
+    virtual int lineWrite(Drive& drive, int address, int value)
+    {
+        (void)drive;
+        (void)address;
+        return value;
+    }
+    // A read from the line of working memory, before the answer is built.
+    virtual void lineRead(Drive& drive, int address)
+    {
+        (void)drive;
+        (void)address;
+    }
 };
 
 class Drive {
@@ -88,6 +116,29 @@ public:
 
     qint64 nowMs() const;
 
+    // Adds a behaviour (the drive owns it) and returns it. A bare drive has
+    // none: its words are plain storage.
+    template <class B>
+    B& addBehaviour(std::unique_ptr<B> behaviour)
+    {
+        QMutexLocker lock(&mutex_);
+        B& b = *behaviour;
+        behaviours_.push_back(std::move(behaviour));
+        return b;
+    }
+    // The first behaviour of type B, nullptr when there is none.
+    template <class B>
+    B* behaviour() const
+    {
+        QMutexLocker lock(&mutex_);
+        for (const auto& b : behaviours_)
+            if (auto* found = dynamic_cast<B*>(b.get()))
+                return found;
+        return nullptr;
+    }
+    // Runs f under the drive's lock: no request is served meanwhile.
+    void atomically(const std::function<void()>& f);
+
 private:
     // The helpers below expect mutex_ to be held.
     bool takesDrive(int drive) const;
@@ -95,7 +146,8 @@ private:
     void applyWrite(int address, int value, bool ram);
     static QList<Piece> faulted(const Fault& f, QByteArray answer, bool write);
 
-    mutable QMutex mutex_;
+    mutable QRecursiveMutex mutex_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
     int driveNumber_;
     int release_;
     QVector<int16_t> ram_;

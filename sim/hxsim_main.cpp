@@ -3,9 +3,12 @@
 // (its terminal closed). SIGUSR1 silences the drive (a pulled cable) and the
 // next one wakes it.
 #include "sim/drift.h"
+#include "sim/frontpanel.h"
 #include "sim/nvimage.h"
 #include "sim/paramset.h"
+#include "sim/phasing.h"
 #include "sim/pty.h"
+#include "sim/statusbits.h"
 
 #include <cerrno>
 #include <csignal>
@@ -23,6 +26,7 @@ namespace {
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
     "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
+    "             [--display-lang it|en|fr] [--phasing-demo]\n"
     "             [--nvimage FILE]\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
@@ -34,8 +38,17 @@ const char kUsage[] =
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
     "  --blank            start with every word 0 (else a plausible parameter set of\n"
     "                     the release, whose live values drift a little)\n"
+    "  --display-lang L   language of the front panel's menu screens (default en)\n"
+    "  --phasing-demo     words for the phasing check: 737 = 32, 970 = 12, 971 = 6,\n"
+    "                     981 = 512, readings 505..519 at 982..997 (but the command\n"
+    "                     registers); the phasing command (code 5) refills them\n"
     "  --nvimage FILE     a parameter image file into non-volatile words 0x3800 + line\n"
     "ADDR is 0..65535, VALUE is -32768..65535; both decimal or 0x hex.\n"
+    "The parameter set holds 640 = 0x0446 and 643 = 0x0004; the drive keeps its\n"
+    "own bits of them (640 bits 6, 7, 10, 12; 643 bit 2) in line with its fault\n"
+    "words.\n"
+    "Its front panel shows a small menu: < and > move, Esc goes home, + and -\n"
+    "change the value screen, Enter on the phasing or offset title starts it.\n"
     "SIGUSR1 silences the drive (it answers nothing), the next SIGUSR1 wakes it.\n";
 
 struct WordSetting {
@@ -50,6 +63,8 @@ struct Options {
     int baud = 0;
     std::string link;
     std::vector<WordSetting> words;
+    hxsim::FrontPanel::Language displayLanguage = hxsim::FrontPanel::Language::English;
+    bool phasingDemo = false;
     std::string nvimage;
     bool blank = false;
 };
@@ -112,6 +127,10 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
             std::fprintf(stderr, "hxsim: unexpected argument %s\n", name.c_str());
             return false;
         }
+        if (name == "--phasing-demo") {
+            opt->phasingDemo = true;
+            continue;
+        }
         std::string value;
         const auto eq = name.find('=');
         if (eq != std::string::npos) {
@@ -134,6 +153,16 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         } else if (name == "--link") {
             ok = !value.empty();
             opt->link = value;
+        } else if (name == "--display-lang") {
+            ok = true;
+            if (value == "it")
+                opt->displayLanguage = hxsim::FrontPanel::Language::Italian;
+            else if (value == "en")
+                opt->displayLanguage = hxsim::FrontPanel::Language::English;
+            else if (value == "fr")
+                opt->displayLanguage = hxsim::FrontPanel::Language::French;
+            else
+                ok = false;
         } else if (name == "--nvimage") {
             ok = !value.empty();
             opt->nvimage = value;
@@ -223,8 +252,15 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (opt.phasingDemo)
+        hxsim::Phasing::ApplyDemo(drive);
     for (const WordSetting& w : opt.words)
         drive.setWord(w.address, w.value, w.ram);
+    // The drive's own status bits follow its words and its line writes.
+    if (!opt.blank)
+        hxsim::SettleStatusBits(drive);
+    hxsim::StatusBits::attach(drive);
+    hxsim::FrontPanel::attach(drive).setMenu(true, opt.displayLanguage);
     hxsim::Drift drift(drive);
     if (!opt.blank)
         drift.start();

@@ -69,7 +69,11 @@ const WordValue kShared[] = {
     {1009, 0},    // recovery-resistor counter
     {1011, 0},    // recovery-resistor trigger
     {733, 900},   // drive size
-    {640, 0},     // control word: keypad unlocked, resolver
+    // Control word: keypad unlocked, resolver, velocity control, analog
+    // reference, drive-enable input closed, bus OK; second status word: drive
+    // OK.
+    {640, 0x0446},
+    {643, 0x0004},
 };
 
 const WordValue k32xx[] = {

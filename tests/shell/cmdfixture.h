@@ -14,6 +14,7 @@
 #include "platform/registry.h"
 #include "platform/windowids.h"
 #include "support/simlink.h"
+#include "support/traffic.h"
 
 #include <QAction>
 #include <QObject>
@@ -115,19 +116,8 @@ private:
     QObject owner_;
 };
 
-// One write or read as the drive saw it: "W 995=2", "R 779".
-inline QString Describe(const hxsim::Request& r)
-{
-    return r.write ? QStringLiteral("W %1=%2").arg(r.address).arg(r.value) : QStringLiteral("R %1").arg(r.address);
-}
-
-inline QStringList Traffic(hxsim::Drive& drive)
-{
-    QStringList out;
-    for (const hxsim::Request& r : drive.requests())
-        out << Describe(r);
-    return out;
-}
+using hxtest::Describe;
+using hxtest::Traffic;
 
 inline QList<int> Executed(hxsim::Drive& drive)
 {

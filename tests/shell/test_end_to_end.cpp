@@ -9,6 +9,7 @@
 #include "platform/windowids.h"
 #include "shell/commands.h"
 #include "shellfixture.h"
+#include "support/connectsteps.h"
 #include "support/simlink.h"
 #include "widgets/switch.h"
 
@@ -108,14 +109,9 @@ private slots:
         silent.kind = hxsim::FaultKind::Silent;
         link.drive().setFault(silent);
 
-        Registry::instance().show(win::LANGUAGE);
-        QTest::mouseClick(Registry::instance().find(win::LANGUAGE)->findChild<QLabel*>("Label1"), Qt::LeftButton);
-        MenuItems::instance().item("COM", 1)->trigger();
-        auto* state = qobject_cast<CommStateWindow*>(Registry::instance().find(win::SERIAL_STATE));
+        hxtest::ChooseLanguage("Label1");
+        CommStateWindow* state = hxtest::SwitchOnFromComSetting();
         QVERIFY(state);
-        state->Combo1->setCurrentIndex(0);
-        state->Combo1_Click();
-        QTest::keyClick(state->CWButton1, Qt::Key_Space);
         QTRY_COMPARE_WITH_TIMEOUT(state->Stato->text(), QString("Timeout error"), 15000);
         QCOMPARE(state->SOFTREL->text(), QString("X"));
         QVERIFY(!MenuEnabled("UpPar", 2));

@@ -1,0 +1,168 @@
+#pragma once
+// HX_LOADER_MENUPAR, the on-line parameter editor: a page tree and seven pages
+// of fields. Its load gates single fields by release, builds the tree, takes
+// limits from the drive, applies the keypad gate and the sensor options and
+// reads every parameter; a four-second timer refreshes the live values and
+// watches the link; every change of a writable field is written at once.
+//
+// Values set by code (the read pass, the live refresh, mirror copies, limit
+// links) never write: only the user's entries do.
+#include "platform/form.h"
+#include "widgets/numedit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace hx {
+
+namespace editor {
+struct NumericWrite;
+}
+
+// A text box whose typed entry is committed by Enter or by the focus moving
+// to another control of its window, never by a message box taking the focus.
+class EntryBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EntryBox(QWidget* parent = nullptr);
+    bool hasPendingEntry() const { return pending_; }
+    // Drops a typed entry without committing it (the text stays as typed
+    // until the owner puts another one in).
+    void forgetEntry() { pending_ = false; }
+
+signals:
+    void committed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void commit();
+    bool pending_ = false;
+};
+
+class EditorWindow : public Form {
+    Q_OBJECT
+public:
+    EditorWindow();
+    ~EditorWindow() override;
+
+    void onLoad() override;
+    void onUnload() override;
+    // Centres the window in the main window's work area.
+    void onPlaced() override;
+
+    // Event handlers, callable as the window's events would call them.
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void Command2_Click(); // the read pass
+    void Timer1_Timer();   // the live refresh; skipped while another handler runs
+    void Command4_Click(); // fills the code list of the chosen series
+    void type_motor_Click();
+    void changemotor_Click(); // copies the chosen motor into the fields
+    void ApplyEnglishCaptions();
+
+    // What a write handler did.
+    enum class Outcome {
+        Written,  // the drive took it
+        GaveUp,   // five failed attempts: the give-up box
+        Refused,  // not sent: gated off, an interlock, or a value the word cannot hold
+        Closed,   // the window closed meanwhile
+    };
+    // The writable fields' handlers, by field name.
+    Outcome NumericChanged(const QString& field);
+    Outcome CheckClicked(const QString& field);
+    Outcome OptionClicked(const QString& field);
+    Outcome VarCommitted(const QString& field);
+    void CarrierChanged(const QString& carrier);
+
+    // Controls by their names.
+    QWidget* control(const QString& name) const { return controls_.value(name); }
+    template <typename T>
+    T* controlAs(const QString& name) const
+    {
+        return qobject_cast<T*>(control(name));
+    }
+    NumEdit* num(const QString& name) const { return controlAs<NumEdit>(name); }
+    QCheckBox* check(const QString& name) const { return controlAs<QCheckBox>(name); }
+    QRadioButton* option(const QString& name) const { return controlAs<QRadioButton>(name); }
+    QLineEdit* box(const QString& name) const { return controlAs<QLineEdit>(name); }
+    QGroupBox* frame(const QString& name) const { return controlAs<QGroupBox>(name); } // pages and groups
+    QLabel* label(const QString& name) const { return controlAs<QLabel>(name); }
+
+    // True while a field carries the mark of a value the drive did not
+    // confirm (a failed read or a write given up).
+    bool isUnconfirmed(const QString& name) const;
+
+    QTreeWidget* TreeView1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QComboBox* type_motor = nullptr;
+    QComboBox* changemotor = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command4 = nullptr;
+
+    // The failed live reads since the window was loaded.
+    int PollErrorCount = 0;
+    // Word 733 as the load read it.
+    int DriveSizeRaw = 0;
+
+protected:
+    // Enter on the tree acts on the current node as a click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Marks a handler that a live tick must not interrupt.
+    class Busy {
+    public:
+        explicit Busy(EditorWindow* w) : w_(w) { ++w_->busy_; }
+        ~Busy() { --w_->busy_; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        EditorWindow* w_;
+    };
+
+    void buildPages(QWidget* area);
+    void buildTree();
+    void gateByRelease();
+    void takeLimits();
+    void keypadGate();
+    void sensorOptions();
+    void showOnly(const QString& page);
+    void setUnconfirmed(QWidget* w, bool on);
+    void setCheckValue(QCheckBox* box, int raw);
+    // Sets a field from a good read by its conversion.
+    void showRead(const QString& field, int conv, const QString& text);
+
+    // The write rule: up to five attempts, the timer stopped before each
+    // (not for option buttons) and started after a good one; the give-up box
+    // after the fifth failure.
+    Outcome writeRule(QWidget* field, int address, const std::function<QString()>& text,
+                      const std::function<void()>& before, const std::function<void()>& after, bool optionButton);
+    Outcome writeNumeric(const editor::NumericWrite& entry, double previous);
+    Outcome notchClicked();
+    Outcome i2tClicked();
+    void linkLost();
+
+    QHash<QString, QWidget*> controls_;
+    QHash<QString, QString> varTexts_; // the exchange variables as last read or written
+    int busy_ = 0;                    // handlers running that a tick must not interrupt
+};
+
+// Registers the editor window with the window registry.
+void RegisterEditorWindows();
+
+} // namespace hx

@@ -1,0 +1,407 @@
+// The editor's load against the simulated drive: the communication-state
+// window closed, release gating, the tree, the limits from the drive, the
+// keypad gate, the sensor options, captions, page switching and centring.
+#include "editorfixture.h"
+#include "platform/center.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+#include <memory>
+
+using namespace hx;
+using edtest::Fixture;
+
+namespace {
+
+// "field min..max" for each limited field, in a fixed order.
+QString Limits(EditorWindow* w)
+{
+    QStringList out;
+    for (const char* f : {"tglmot", "irefmax", "id_ref", "corr_rif", "velmax", "velrif", "rpmmot", "ini_sfasa"}) {
+        NumEdit* e = w->num(f);
+        out << QStringLiteral("%1 %2..%3").arg(f).arg(e->minimum()).arg(e->maximum());
+    }
+    return out.join(", ");
+}
+
+QStringList NodeTexts(QTreeWidget* tree)
+{
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* root = tree->topLevelItem(i);
+        out << root->text(0);
+        for (int j = 0; j < root->childCount(); ++j)
+            out << "  " + root->child(j)->text(0);
+    }
+    return out;
+}
+
+QStringList VisiblePages(EditorWindow* w)
+{
+    QStringList out;
+    for (const char* p : {"drivepar", "Encoder", "resolver", "controlloop", "motorpar", "variables", "dacs"})
+        if (w->frame(p)->isVisibleTo(w))
+            out << p;
+    return out;
+}
+
+QTreeWidgetItem* Node(EditorWindow* w, const QString& text)
+{
+    const QList<QTreeWidgetItem*> found = w->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+class TestEditorLoad : public QObject {
+    Q_OBJECT
+private slots:
+    // Limits come from good reads only: 733 rounded half to even, 676 with
+    // its decimal, 863 and 722 as they are.
+    void limits_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QString>("limits");
+        const QString set = "corr_rif 0..30, velmax 0..3000, velrif 0..1500, rpmmot 1500..9999, ini_sfasa 100..3000";
+        QTest::newRow("733 = 125") << "733=125" << 0 << "tglmot 10..12, irefmax 0..12, id_ref 0..12, " + set;
+        QTest::newRow("733 = 135") << "733=135" << 0 << "tglmot 10..14, irefmax 0..14, id_ref 0..14, " + set;
+        QTest::newRow("676 = 123") << "676=123" << 0
+                                   << "tglmot 10..90, irefmax 0..90, id_ref 0..90, corr_rif 0..12.3, velmax 0..3000, "
+                                      "velrif 0..1500, rpmmot 1500..9999, ini_sfasa 100..3000";
+        QTest::newRow("733 fails") << "" << 733
+                                   << "tglmot 10..90, irefmax 0..900, id_ref 0..900, " + set;
+        QTest::newRow("676 fails") << "" << 676
+                                   << "tglmot 10..90, irefmax 0..90, id_ref 0..90, corr_rif 0..90, velmax 0..3000, "
+                                      "velrif 0..1500, rpmmot 1500..9999, ini_sfasa 100..3000";
+        QTest::newRow("863 fails") << "" << 863
+                                   << "tglmot 10..90, irefmax 0..90, id_ref 0..90, corr_rif 0..30, velmax 0..9999, "
+                                      "velrif 0..1500, rpmmot 1500..9999, ini_sfasa 100..9999";
+        QTest::newRow("722 fails") << "" << 722
+                                   << "tglmot 10..90, irefmax 0..90, id_ref 0..90, corr_rif 0..30, velmax 0..3000, "
+                                      "velrif 0..9999, rpmmot 100..9999, ini_sfasa 100..3000";
+    }
+    void limits()
+    {
+        QFETCH(QString, words);
+        QFETCH(int, failing);
+        QFETCH(QString, limits);
+        Fixture fx;
+        QVERIFY(fx.ok);
+        for (const QString& w : words.split(' ', Qt::SkipEmptyParts))
+            fx.drive().setWord(w.section('=', 0, 0).toInt(), w.section('=', 1).toInt());
+        if (failing)
+            fx.drive().setFault(Fixture::failing({failing}, 1)); // the load reads it first
+        EditorWindow* w = fx.open();
+        QVERIFY(w);
+        QCOMPARE(Limits(w), limits);
+        if (words.startsWith("733"))
+            QCOMPARE(w->DriveSizeRaw, words.mid(4).toInt());
+        // The load reads the four words before the pass, in this order (a
+        // failed read with all its tries).
+        QStringList first;
+        for (const QString& t : fx.traffic())
+            if (first.size() < 4 && (first.isEmpty() || first.last() != t))
+                first << t;
+        QCOMPARE(first, QStringList({"R 733", "R 676", "R 863", "R 722"}));
+    }
+
+    // Release gating, the tree and the boxes whose word a release lacks.
+    void gatingAndTree_data()
+    {
+        QTest::addColumn<int>("release");
+        QTest::addColumn<bool>("gatedEnabled");
+        QTest::addColumn<bool>("accelEnabled");
+        QTest::addColumn<QString>("boxText");
+        QTest::addColumn<QStringList>("nodes");
+        const QStringList five{"HX4400 Drive",        "  Drive Parameters", "  Sensor Position",
+                               "  Control Loop",      "  Motor Parameters", "  Variables"};
+        QTest::newRow("3200") << 3200 << true << true << " " << five;
+        QTest::newRow("3204") << 3204 << true << false << " " << five;
+        QTest::newRow("5200") << 5200 << false << true << "NOT Present" << five + QStringList{"  Variables DACS"};
+    }
+    void gatingAndTree()
+    {
+        QFETCH(int, release);
+        QFETCH(bool, gatedEnabled);
+        QFETCH(bool, accelEnabled);
+        QFETCH(QString, boxText);
+        QFETCH(QStringList, nodes);
+        Fixture fx(release);
+        // The reads of the three boxes fail, so they keep what the load wrote
+        // (on 5200 word 971 is read first as the AFW enable).
+        fx.drive().addFault(Fixture::failing({980, 968}, 2));
+        fx.drive().addFault(Fixture::failing({971}, 1, false, release == 5200 ? 1 : 0));
+        EditorWindow* w = fx.open();
+        QVERIFY(w);
+        for (const char* c : {"max_sfasa", "ini_sfasa", "deadband", "notchenable", "i2tenable", "faulti2ten", "timei2t",
+                              "rren", "rrpower", "rrtimecoeff"})
+            QVERIFY2(w->control(c)->isEnabled() == gatedEnabled, c);
+        QCOMPARE(w->num("accelerazione")->isEnabled(), accelEnabled);
+        QCOMPARE(w->num("decelerazione")->isEnabled(), accelEnabled);
+        for (const char* b : {"i2tigbton", "igbttrigger", "igbtcounter"})
+            QCOMPARE(w->box(b)->text(), boxText);
+        QCOMPARE(NodeTexts(w->TreeView1), nodes);
+        QTreeWidgetItem* root = w->TreeView1->topLevelItem(0);
+        QVERIFY(!root->isExpanded());
+        QVERIFY(w->TreeView1->selectedItems().isEmpty());
+        QVERIFY(w->TreeView1->rootIsDecorated());
+        QVERIFY(VisiblePages(w).isEmpty());
+        QVERIFY(!root->icon(0).isNull());
+        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(w->Timer1->interval(), 4000);
+    }
+
+    // The load closes the communication-state window before anything else.
+    void closesTheCommunicationState()
+    {
+        Fixture fx;
+        Registry::instance().load(win::SERIAL_STATE);
+        edtest::g_events.clear();
+        QVERIFY(fx.open());
+        QCOMPARE(edtest::g_events, QStringList{"unload HX_LOADER_SERIAL_STATE"});
+    }
+
+    // A port that cannot be opened: the port's message, the editor closes,
+    // no read pass.
+    void portNotOpened()
+    {
+        Fixture fx;
+        qputenv("HXLOADER_COM1", "/nonexistent/hx-editor-test");
+        MSComm1().setPortOpen(false);
+        QVERIFY(!fx.open());
+        QVERIFY(!Registry::instance().isOpen(win::MENUPAR));
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QVERIFY(fx.seam.boxes.first().text.contains("COM1"));
+        QVERIFY(fx.traffic().isEmpty());
+    }
+
+    // Locked keypad: the message (by language), then every page disabled;
+    // the pass still fills the fields and the tree still shows the pages.
+    void keypadGate_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("unlocked");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Italian, locked")
+            << 0 << false
+            << QString::fromUtf8("Impossibile effettuare modifiche!La tastiera risulta ancora bloccata!\r"
+                                 "Utilizzare il relativo comando da menù!");
+        QTest::newRow("English, locked") << 1 << false
+                                         << "Keyboard is Locked!!Is NOT possible to modify the HX4400's parameters!";
+        QTest::newRow("French, locked") << 2 << false
+                                        << "Keyboard is Locked!!Is NOT possible to modify the HX4400's parameters!";
+        QTest::newRow("unlocked") << 0 << true << "";
+    }
+    void keypadGate()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, unlocked);
+        QFETCH(QString, text);
+        Fixture fx(5200);
+        LanguageIndex = language;
+        KeypadUnlocked = unlocked;
+        EditorWindow* w = fx.open();
+        QVERIFY(w);
+        if (text.isEmpty()) {
+            QVERIFY(fx.seam.boxes.isEmpty());
+        } else {
+            QCOMPARE(fx.seam.boxes.size(), 1);
+            QCOMPARE(fx.seam.boxes[0].text, text);
+            QCOMPARE(fx.seam.boxes[0].title, QString("HX4400 Loader"));
+            QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Information);
+        }
+        for (const char* c : {"motorpar", "variables", "controlloop", "drivepar", "Encoder", "resolver", "dacs", "Frame1",
+                              "Frame2", "Frame3", "Frame4", "Frame5", "Frame6", "Frame7", "Frame8", "Frame9", "Frame10",
+                              "Label57"})
+            QVERIFY2(w->control(c)->isEnabled() == unlocked, c);
+        QVERIFY(w->TreeView1->isEnabled());
+        QCOMPARE(w->num("accelerazione")->value(), 1500.0); // the pass filled it
+        QVERIFY(!w->num("max_sfasa")->isEnabled()); // the release gate holds
+        QCOMPARE(w->num("accelerazione")->isEnabled(), unlocked);
+        w->TreeView1_NodeClick(Node(w, "Drive Parameters"));
+        QCOMPARE(VisiblePages(w), QStringList{"drivepar"});
+    }
+
+    // The sensor options follow the two sensor items of the main menu.
+    void sensorOptions_data()
+    {
+        QTest::addColumn<bool>("ptcItem");
+        QTest::addColumn<bool>("ntcItem");
+        QTest::addColumn<bool>("ptc");
+        QTest::addColumn<bool>("ntc");
+        QTest::newRow("PTC only") << true << false << true << false;
+        QTest::newRow("both") << true << true << true << true;
+        QTest::newRow("NTC item only") << false << true << true << true;
+        QTest::newRow("neither: as designed") << false << false << true << true;
+    }
+    void sensorOptions()
+    {
+        QFETCH(bool, ptcItem);
+        QFETCH(bool, ntcItem);
+        QFETCH(bool, ptc);
+        QFETCH(bool, ntc);
+        Fixture fx;
+        SetMenuEnabled("PTC_Sensor", 43, ptcItem);
+        SetMenuEnabled("NTC_Sensor", 42, ntcItem);
+        EditorWindow* w = fx.open();
+        QVERIFY(w);
+        QCOMPARE(w->option("selptc")->isEnabled(), ptc);
+        QCOMPARE(w->option("selntc")->isEnabled(), ntc);
+    }
+
+    // "Sensor Position" reads word 640 at every click.
+    void sensorPage_data()
+    {
+        QTest::addColumn<int>("word640");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("visible");
+        QTest::newRow("0x0800: encoder") << 0x0800 << false << QStringList{"Encoder"};
+        QTest::newRow("0x2800: encoder") << 0x2800 << false << QStringList{"Encoder"};
+        QTest::newRow("0: resolver") << 0 << false << QStringList{"resolver"};
+        QTest::newRow("failed read: neither") << 0x0800 << true << QStringList{};
+    }
+    void sensorPage()
+    {
+        QFETCH(int, word640);
+        QFETCH(bool, fails);
+        QFETCH(QStringList, visible);
+        Fixture fx(5200);
+        EditorWindow* w = fx.open();
+        QVERIFY(w);
+        fx.drive().setWord(640, word640);
+        for (const char* p : {"drivepar", "dacs", "motorpar"})
+            w->frame(p)->show();
+        if (fails)
+            fx.drive().setFault(Fixture::failing({640}, 1));
+        fx.clearTraffic();
+        w->TreeView1_NodeClick(Node(w, "Sensor Position"));
+        QCOMPARE(VisiblePages(w), visible);
+        QCOMPARE(fx.traffic().count("R 640"), fails ? 6 : 1);
+        fx.drive().clearFault();
+        fx.clearTraffic();
+        w->TreeView1_NodeClick(Node(w, "Sensor Position"));
+        QCOMPARE(fx.traffic(), QStringList{"R 640"});
+    }
+
+    // Each node shows its page; the root changes nothing; Enter acts as a
+    // click.
+    void pageSwitching_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QStringList>("visible");
+        QTest::newRow("Drive Parameters") << "Drive Parameters" << QStringList{"drivepar"};
+        QTest::newRow("Control Loop") << "Control Loop" << QStringList{"controlloop"};
+        QTest::newRow("Motor Parameters") << "Motor Parameters" << QStringList{"motorpar"};
+        QTest::newRow("Variables") << "Variables" << QStringList{"variables"};
+        QTest::newRow("Variables DACS") << "Variables DACS" << QStringList{"dacs"};
+        QTest::newRow("root") << "HX4400 Drive" << QStringList{"resolver"};
+    }
+    void pageSwitching()
+    {
+        QFETCH(QString, node);
+        QFETCH(QStringList, visible);
+        Fixture fx(5200);
+        EditorWindow* w = fx.open();
+        QVERIFY(w);
+        w->TreeView1_NodeClick(Node(w, "Sensor Position")); // word 640 is 0: resolver
+        w->TreeView1->expandAll();
+        w->TreeView1->setCurrentItem(Node(w, node));
+        w->TreeView1->setFocus();
+        QTest::keyClick(w->TreeView1, Qt::Key_Return);
+        QCOMPARE(VisiblePages(w), visible);
+    }
+
+    // English captions where the design gives them; the others keep the
+    // Italian text; every label names its field.
+    void captions_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("it Label21") << 0 << "Label21" << "sogliaptc" << "Intervento PTC/NTC:";
+        QTest::newRow("en Label21") << 1 << "Label21" << "sogliaptc" << "PTC/NTC Treshold:";
+        QTest::newRow("en Label77 keeps its blank") << 1 << "Label77" << "rrtimecoeff" << "Coefficente di Tempo: ";
+        QTest::newRow("en Label55 unchanged") << 1 << "Label55" << "rren" << "Abilita Protezione RR:";
+        QTest::newRow("en Label4 leading blank") << 1 << "Label4" << "velmis" << " Detected Speed [rpm]:";
+        QTest::newRow("en Label1") << 1 << "Label1" << "OffsetRifAn" << "Anal. Ref. Offset:";
+        QTest::newRow("en Label17") << 1 << "Label17" << "offset_analog" << "Anal. Ref. Offset:";
+        QTest::newRow("it Label1") << 0 << "Label1" << "OffsetRifAn" << "Offset Rif. Analog.:";
+        QTest::newRow("it Label17") << 0 << "Label17" << "offset_analog" << "Offset Rif. Analog:";
+        QTest::newRow("en Label12") << 1 << "Label12" << "velrif" << "Reference speeed:";
+        QTest::newRow("en Label9") << 1 << "Label9" << "temprad" << QString::fromUtf8("Heatsink temp [°C]:");
+        QTest::newRow("it Label32") << 0 << "Label32" << "decelerazione" << "Decelarazione [rpm/s]:";
+        QTest::newRow("en Label43") << 1 << "Label43" << "Frame1" << "Zero Lenght:";
+        QTest::newRow("fr Label21 stays Italian") << 2 << "Label21" << "sogliaptc" << "Intervento PTC/NTC:";
+        QTest::newRow("en Label40") << 1 << "Label40" << "var01" << "Var1:";
+        QTest::newRow("en Label75") << 1 << "Label75" << "type_motor" << "Motor Type:";
+    }
+    void captions()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, label);
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        Fixture fx(5200);
+        LanguageIndex = language;
+        EditorWindow* w = fx.open();
+        QVERIFY(w);
+        QCOMPARE(w->label(label)->text(), caption);
+        QCOMPARE(w->control(field)->accessibleName(), caption.trimmed());
+        QVERIFY(w->label(label)->buddy());
+        QCOMPARE(w->windowTitle(), QString("HX4400 Loader Menu Parameter"));
+        QCOMPARE(w->frame("variables")->title(), QString("Variables "));
+        QCOMPARE(w->label("Label74")->text(), QString("msec"));
+        QCOMPARE(w->frame("Frame9")->title(), QString("Vorn motor database"));
+        QVERIFY(w->frame("Frame4")->title().contains("ALPHA"));
+        QVERIFY(w->box("zerosel")->isHidden());
+        QVERIFY(w->box("selimp")->isHidden());
+        QVERIFY(w->Command2->isHidden());
+        QVERIFY(w->Command4->isHidden());
+    }
+
+    // The centring: both offsets whole and not negative, neither window
+    // minimised or maximised.
+    void centring_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("child");
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("centred") << QSize(801, 600) << QSize(400, 301) << false << QPoint(200, 149);
+        QTest::newRow("same size") << QSize(400, 300) << QSize(400, 300) << false << QPoint(0, 0);
+        QTest::newRow("area too narrow") << QSize(300, 600) << QSize(400, 300) << false << QPoint(7, 9);
+        QTest::newRow("area too low") << QSize(800, 200) << QSize(400, 300) << false << QPoint(7, 9);
+        QTest::newRow("main window maximised") << QSize(800, 600) << QSize(400, 300) << true << QPoint(7, 9);
+    }
+    void centring()
+    {
+        QFETCH(QSize, area);
+        QFETCH(QSize, child);
+        QFETCH(bool, maximised);
+        QFETCH(QPoint, at);
+        QMainWindow main;
+        auto* mdi = new QMdiArea(&main);
+        main.setCentralWidget(mdi);
+        auto* form = new QWidget;
+        QMdiSubWindow* sub = mdi->addSubWindow(form);
+        if (maximised)
+            main.showMaximized();
+        else
+            main.show();
+        mdi->viewport()->setFixedSize(area);
+        mdi->setFixedSize(area);
+        sub->setFixedSize(child);
+        sub->move(7, 9);
+        QVERIFY(maximised == main.isMaximized());
+        QCOMPARE(mdi->viewport()->size(), area);
+        CenterChildForm(&main, form);
+        QCOMPARE(sub->pos(), at);
+    }
+};
+
+QTEST_MAIN(TestEditorLoad)
+#include "test_editor_load.moc"

@@ -1,0 +1,534 @@
+// The front-panel mirror against the simulated drive: its load, its tick's
+// traffic, the display and backlight an all-good tick shows, its link-lost
+// steps, and the virtual keypad by mouse, keyboard and accessibility.
+#include "monitor/frontwindow.h"
+
+#include "link/captions.h"
+#include "monitor/frontdisplay.h"
+#include "monitorfixture.h"
+#include "shell/commands.h"
+#include "sim/frontpanel.h"
+#include "widgets/spherebutton.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace hx;
+using namespace montest;
+
+namespace {
+
+const QColor kBright(0, 255, 1);
+const QColor kDim(0, 128, 1);
+
+QStringList DisplayReads()
+{
+    QStringList out;
+    for (int a = 514; a <= 529; ++a)
+        out << QStringLiteral("R %1").arg(a);
+    return out;
+}
+
+QStringList TickReads()
+{
+    return DisplayReads() << "R 779" << "R 780";
+}
+
+// The values the drive's key word received, in order.
+QList<int> KeyWrites(hxsim::Drive& drive)
+{
+    QList<int> out;
+    for (const hxsim::Request& r : drive.requests())
+        if (r.write && r.address == 791)
+            out << r.value;
+    return out;
+}
+
+FrontWindow* OpenFront()
+{
+    auto* w = qobject_cast<FrontWindow*>(Registry::instance().show(win::FRONT));
+    if (w)
+        w->Timer1->stop(); // ticks are called by the test
+    return w;
+}
+
+void Ticks(FrontWindow* w, int n)
+{
+    for (int i = 0; i < n && Registry::instance().isOpen(win::FRONT); ++i)
+        w->Timer1_Timer();
+}
+
+void Click(SphereButton* key)
+{
+    QTest::mouseClick(key, Qt::LeftButton, {}, key->rect().center());
+}
+
+} // namespace
+
+class TestFront : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { Clean(); }
+
+    // "HX4400 Real Time" opens the mirror; its own timer shows the drive's
+    // display.
+    void menuOpensAndTimerPolls()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setLines("HX4400 Rel.3.200", "     READY");
+        CmdRealTime();
+        auto* w = qobject_cast<FrontWindow*>(Registry::instance().find(win::FRONT));
+        QVERIFY(w);
+        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(w->Timer1->interval(), 50);
+        QCOMPARE(fx.traffic().mid(0, 2), (QStringList{"R 779", "R 780"}));
+        QTRY_COMPARE(w->Shape1->accessibleDescription(), QString("HX4400 Rel.3.200\n     READY      "));
+        QCOMPARE(w->Shape1->accessibleName(), QString("Display"));
+        QCOMPARE(w->Shape1->backlight(), kBright);
+        QCOMPARE(w->windowTitle(), QString("HX 4400 Real Time"));
+        QVERIFY(fx.seam.boxes.isEmpty());
+    }
+
+    // A tick without a key reads the display and the fault words; with a
+    // key pending it writes the key first.
+    void tickTraffic()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        FrontWindow* w = OpenFront();
+        QVERIFY(w);
+        QCOMPARE(fx.traffic(), (QStringList{"R 779", "R 780"}));
+        fx.drive().clearRequests();
+        w->Timer1_Timer();
+        QCOMPARE(fx.traffic(), TickReads());
+        fx.drive().clearRequests();
+        Click(w->CandySphere1[3]); // Esc
+        QVERIFY(fx.traffic().isEmpty()); // the key waits for the tick
+        w->Timer1_Timer();
+        QCOMPARE(fx.traffic(), QStringList{"W 791=2"} + TickReads());
+    }
+
+    // The backlight of an all-good tick: bright only when both fault texts
+    // are "0".
+    void backlight_data()
+    {
+        QTest::addColumn<int>("fault779");
+        QTest::addColumn<int>("fault780");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("0, 0") << 0 << 0 << kBright;
+        QTest::newRow("0, 1") << 0 << 1 << kDim;
+        QTest::newRow("-1, 0") << -1 << 0 << kDim;
+    }
+    void backlight()
+    {
+        QFETCH(int, fault779);
+        QFETCH(int, fault780);
+        QFETCH(QColor, colour);
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        // The load starts from the other light.
+        fx.drive().setWord(779, colour == kBright ? 1 : 0);
+        FrontWindow* w = OpenFront();
+        QCOMPARE(w->Shape1->backlight(), colour == kBright ? kDim : kBright);
+        fx.drive().setWord(779, fault779);
+        fx.drive().setWord(780, fault780);
+        w->Timer1_Timer();
+        QCOMPARE(w->Shape1->backlight(), colour);
+        QCOMPARE(w->Text4, QString::number(fault779));
+        QCOMPARE(w->Text3, QString::number(fault780));
+    }
+
+    // The drive's bytes reach the cells through the display-code table.
+    void displayCodes()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        const char bytes[] = {0x02, 0x41, 0x00, 0x00, char(0xFF), char(0xFD), 0x7E, char(0xF4), 0x04, 0x05,
+                              char(0x80), char(0x81), 0x01, 0x20, 'A', 'B', 'C', 'D'};
+        QByteArray raw(bytes, sizeof bytes);
+        raw += QByteArray(14, ' ');
+        panel.setRaw(raw);
+        FrontWindow* w = OpenFront();
+        w->Timer1_Timer();
+        QCOMPARE(w->Shape1->cells().lineText(0), QString::fromUtf8("<AééÿýΩΩ©®€   AB"));
+        QCOMPARE(w->Shape1->cells().lineText(1), QString("CD" + QString(14, ' ')));
+        QList<bool> symbols;
+        for (int i = 0; i < 16; ++i)
+            symbols << w->Shape1->cells().cell(0, i).symbol;
+        QList<bool> expected(16, false);
+        for (int i : {6, 7, 8, 9})
+            expected[i] = true;
+        QCOMPARE(symbols, expected);
+        QCOMPARE(w->Shape1->cellFont().pointSize(), 10);
+        QVERIFY(w->Shape1->cellFont().bold());
+        QCOMPARE(w->Shape1->symbolFont().pointSize(), 8);
+        QVERIFY(w->Shape1->symbolFont().bold());
+    }
+
+    // The load's fault reads fail: one Italian box in every language, the
+    // dim light, the result on line 1, no polling; the window stays.
+    void loadFailure_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QStringList>("traffic");
+        QTest::newRow("779, italian") << 0 << 779 << QStringList(6, "R 779");
+        QTest::newRow("780, english") << 1 << 780 << QStringList{"R 779"} + QStringList(6, "R 780");
+    }
+    void loadFailure()
+    {
+        QFETCH(int, language);
+        QFETCH(int, failing);
+        QFETCH(QStringList, traffic);
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        LanguageIndex = language;
+        fx.drive().setFault(FailRequests(failing, 1));
+        auto* w = qobject_cast<FrontWindow*>(Registry::instance().show(win::FRONT));
+        QVERIFY(w);
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QCOMPARE(fx.seam.boxes[0].text, QString("Problemi di Comunicazione tra Pc e Hx4400!!"));
+        QCOMPARE(fx.seam.boxes[0].title, QString("HX4400 Loader"));
+        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
+        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->Label1, QString("Checksum error"));
+        QCOMPARE(w->Shape1->cells().lineText(0), QString("Checksum error  "));
+        QCOMPARE(w->Shape1->backlight(), kDim);
+        QVERIFY(w->Text4.isEmpty()); // no fault text from a failed load is kept
+        QVERIFY(w->Text3.isEmpty());
+        QCOMPARE(fx.traffic(), traffic);
+        // Keys wait for a tick that never comes.
+        Click(w->CandySphere1[3]);
+        QCOMPARE(w->keypadState().pending(), 2);
+        QCOMPARE(fx.traffic(), traffic);
+    }
+
+    // A port that cannot be opened: the load's reads fail at once; one box.
+    void portNotOpenable()
+    {
+        Fixture fx(3200);
+        QTemporaryDir dir;
+        qputenv("HXLOADER_COM1", QFile::encodeName(dir.filePath("no-such-device")));
+        auto* w = qobject_cast<FrontWindow*>(Registry::instance().show(win::FRONT));
+        qputenv("HXLOADER_COM1", fx.link.sim.devicePath().toLocal8Bit());
+        QVERIFY(w);
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QCOMPARE(w->Label1, QString("Timeout error"));
+        QVERIFY(!w->Timer1->isActive());
+    }
+
+    // Any failed request of a tick ends the window: line 1 shows the result,
+    // nothing the tick read is shown, no box, the menus stay, the
+    // communication-state window opens with its drive list enabled.
+    void linkLost_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QStringList>("traffic");
+        QTest::newRow("key write") << 791 << "Echo error" << QStringList(6, "W 791=2");
+        QStringList display = DisplayReads().mid(0, 6);
+        display << QStringList(6, "R 520");
+        QTest::newRow("display read") << 520 << "Checksum error" << display;
+        QTest::newRow("780") << 780 << "Checksum error" << DisplayReads() + QStringList{"R 779"} + QStringList(6, "R 780");
+    }
+    void linkLost()
+    {
+        QFETCH(int, failing);
+        QFETCH(QString, result);
+        QFETCH(QStringList, traffic);
+        Fixture fx(3200, true);
+        QVERIFY(fx.ok);
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setLines("first line one 1", "second line two2");
+        Registry::instance().show(win::SERIAL_STATE);
+        auto* commState = qobject_cast<CommStateWindow*>(Registry::instance().find(win::SERIAL_STATE));
+        QVERIFY(commState);
+        commState->setDriveListEnabled(false);
+        SetKeypadMarks(true);
+        fx.drive().setWord(640, 0x2000);
+
+        QPointer<FrontWindow> w = OpenFront();
+        w->Timer1_Timer();
+        QCOMPARE(w->Shape1->cells().lineText(0), QString("first line one 1"));
+        // What this tick would read must never be shown.
+        panel.setLines("XXXXXXXXXXXXXXXX", "YYYYYYYYYYYYYYYY");
+        fx.drive().setWord(779, 1);
+        fx.drive().clearRequests();
+        Click(w->CandySphere1[3]);
+        fx.drive().setFault(FailRequests(failing, 1));
+        w->Timer1_Timer();
+
+        QVERIFY(w); // deleted later, from the event loop
+        QCOMPARE(w->Label1, result);
+        QCOMPARE(w->Label2, QString());
+        QCOMPARE(w->Shape1->cells().lineText(0), QString(result + QString("first line one 1").mid(result.size())));
+        QCOMPARE(w->Shape1->cells().lineText(1), QString("second line two2"));
+        QCOMPARE(w->Shape1->backlight(), kBright);
+        QStringList expected = failing == 791 ? traffic : QStringList{"W 791=2"} + traffic;
+        expected << "R 640"; // the keypad read of the unload
+        QCOMPARE(fx.traffic(), expected);
+        QVERIFY(!Registry::instance().isOpen(win::FRONT));
+        QVERIFY(Registry::instance().isOpen(win::SERIAL_STATE));
+        QVERIFY(commState->driveListEnabled());
+        QVERIFY(fx.seam.boxes.isEmpty());
+        QVERIFY(MenuEnabled("HX4400RT", 7));
+        QVERIFY(MenuEnabled("StaFaul", 4));
+        QVERIFY(MenuChecked("Keylock", 13)); // from the unload's read
+        QTRY_VERIFY(!w);
+    }
+
+    // A silent drive: "Timeout error" (13 characters) on the first 13 cells;
+    // the last three and line 2 keep what they showed.
+    void silentDrive()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setLines("ABCDEFGHIJKLMNOP", "second line two2");
+        QPointer<FrontWindow> w = OpenFront();
+        w->Timer1_Timer();
+        fx.drive().setSilent(true);
+        w->Timer1_Timer();
+        QVERIFY(w);
+        QCOMPARE(w->Shape1->cells().lineText(0), QString("Timeout errorNOP"));
+        QCOMPARE(w->Shape1->cells().lineText(1), QString("second line two2"));
+        QVERIFY(!Registry::instance().isOpen(win::FRONT));
+        QCOMPARE(g_events.last(), QString("load HX_LOADER_SERIAL_STATE"));
+        QVERIFY(fx.seam.boxes.isEmpty());
+        fx.drive().setSilent(false);
+    }
+
+    // Minus and plus repeat while held by the mouse and carry 0x4000 from
+    // the eleventh tick; a quick click still goes out once.
+    void heldByTheMouse()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        FrontWindow* w = OpenFront();
+        fx.drive().clearRequests();
+        SphereButton* minus = w->CandySphere1[0];
+        QTest::mousePress(minus, Qt::LeftButton, {}, minus->rect().center());
+        Ticks(w, 15);
+        QTest::mouseRelease(minus, Qt::LeftButton, {}, minus->rect().center());
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>(10, 128) + QList<int>(5, 16512));
+
+        fx.drive().clearRequests();
+        Click(w->CandySphere1[1]); // quick click of plus
+        Ticks(w, 3);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{8});
+        fx.drive().clearRequests();
+        Click(w->CandySphere1[6]); // the contrast key does nothing
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
+    }
+
+    // A held key ends when its key loses the focus, when the window hides or
+    // is no longer active, and before a box.
+    void heldKeyEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("focus moves") << "focus";
+        QTest::newRow("window hides") << "hide";
+        QTest::newRow("another window activated") << "deactivate";
+        QTest::newRow("before the Enter refusal") << "box";
+    }
+    void heldKeyEnds()
+    {
+        QFETCH(QString, how);
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setLines("  Autophasing   ", "");
+        FrontWindow* w = OpenFront();
+        w->Timer1_Timer();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QWidget other;
+        if (how == "deactivate") {
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            w->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        }
+        // Held from the keyboard (a key held by the mouse is also let go by
+        // the button itself).
+        SphereButton* minus = w->CandySphere1[0];
+        minus->setFocus();
+        QTest::keyPress(minus, Qt::Key_Return);
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), (QList<int>{128, 128}));
+        bool pendingDuringBox = true;
+        fx.seam.onBox = [&](const MsgRecord&) { pendingDuringBox = w->keypadState().pending() != 0; };
+        if (how == "focus")
+            w->CandySphere1[5]->setFocus();
+        else if (how == "hide")
+            w->hide();
+        else if (how == "deactivate")
+            other.activateWindow();
+        else
+            QTest::keyClick(w->CandySphere1[5], Qt::Key_Space); // Enter on the phasing title
+        if (how == "deactivate")
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        fx.drive().clearRequests();
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
+        if (how == "box") {
+            QCOMPARE(fx.seam.boxes.size(), 1);
+            QVERIFY(!pendingDuringBox);
+        }
+    }
+
+    // The PC keys of a focused key: "<", ">", Space (Enter) and Esc; Return
+    // presses and releases the focused key, its auto-repeat ignored. Space
+    // does not also press the focused key.
+    void pcKeys()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        FrontWindow* w = OpenFront();
+        fx.drive().clearRequests();
+        SphereButton* minus = w->CandySphere1[0];
+        for (Qt::Key key : {Qt::Key_Less, Qt::Key_Greater, Qt::Key_Space, Qt::Key_Escape, Qt::Key_A}) {
+            QTest::keyClick(minus, key);
+            Ticks(w, 1);
+        }
+        QCOMPARE(KeyWrites(fx.drive()), (QList<int>{64, 32, 4, 2}));
+
+        fx.drive().clearRequests();
+        QTest::keyPress(minus, Qt::Key_Return);
+        Ticks(w, 3);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString("\r"), true);
+        QCoreApplication::sendEvent(minus, &repeat);
+        QTest::keyRelease(minus, Qt::Key_Return);
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), (QList<int>{128, 128, 128}));
+    }
+
+    // The accessibility press of a key presses and releases it: it goes
+    // out once.
+    void accessibilityPress()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        FrontWindow* w = OpenFront();
+        fx.drive().clearRequests();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w->CandySphere1[0]);
+        QVERIFY(iface && iface->actionInterface());
+        QCOMPARE(iface->text(QAccessible::Name), QString("Minus"));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!w->CandySphere1[0]->isDown());
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{128});
+    }
+
+    // Enter is refused on the procedure titles in every language, whatever
+    // the tool's language; the box speaks the tool's language.
+    void enterRefused_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("line1");
+        QTest::addColumn<QString>("line2");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("italian tool, italian title") << 0 << "  autophasing   " << "" << "Funzione non disponibile.";
+        QTest::newRow("italian tool, english title") << 0 << "    Phasing     " << "" << "Funzione non disponibile.";
+        QTest::newRow("english tool, italian title") << 1 << " Taratura offset" << "" << "Not avaible.";
+        QTest::newRow("english tool, split title") << 1 << "Variabili<    Vo" << "rn" << "Not avaible.";
+        QTest::newRow("french tool, english title") << 2 << " Current offset " << "" << "Fonction non disponible.";
+        QTest::newRow("english tool, home screen") << 1 << "HX4400 Rel.3.200" << "     READY" << QString();
+    }
+    void enterRefused()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, line1);
+        QFETCH(QString, line2);
+        QFETCH(QString, box);
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        LanguageIndex = language;
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setLines(line1, line2);
+        FrontWindow* w = OpenFront();
+        w->Timer1_Timer();
+        fx.drive().clearRequests();
+        Click(w->CandySphere1[2]);
+        Ticks(w, 1);
+        if (box.isEmpty()) {
+            QVERIFY(fx.seam.boxes.isEmpty());
+            QCOMPARE(KeyWrites(fx.drive()), QList<int>{4});
+        } else {
+            QCOMPARE(fx.seam.boxes.size(), 1);
+            QCOMPARE(fx.seam.boxes[0].text, box);
+            QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Exclamation);
+            QCOMPARE(fx.seam.boxes[0].title, QString("HX4400 Loader"));
+            QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
+        }
+    }
+
+    // Against the drive's own menu: the mirror follows ">" and "<", minus
+    // changes the value screen by 10 from the eleventh tick, and Enter on
+    // the phasing screen starts nothing.
+    void driveMenu()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setMenu(true, hxsim::FrontPanel::Language::Italian);
+        FrontWindow* w = OpenFront();
+        w->Timer1_Timer();
+        QCOMPARE(w->Label1, QString("HX4400 Rel.3.200"));
+        Click(w->CandySphere1[5]);
+        Ticks(w, 2); // a key, then an idle tick
+        QCOMPARE(w->Label1, QString("  Autophasing   "));
+        Click(w->CandySphere1[2]);
+        Ticks(w, 2); // a key, then an idle tick
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QVERIFY(panel.started().isEmpty());
+        Click(w->CandySphere1[4]);
+        Ticks(w, 2); // a key, then an idle tick
+        QCOMPARE(w->Label1, QString("HX4400 Rel.3.200"));
+        for (int i = 0; i < 4; ++i) {
+            Click(w->CandySphere1[5]);
+            Ticks(w, 2); // a key, then an idle tick
+        }
+        QCOMPARE(w->Label1.trimmed(), QString("Rif. velocita'"));
+        QCOMPARE(w->Label2, QString("   1500 rpm     "));
+        SphereButton* minus = w->CandySphere1[0];
+        QTest::mousePress(minus, Qt::LeftButton, {}, minus->rect().center());
+        Ticks(w, 12);
+        QTest::mouseRelease(minus, Qt::LeftButton, {}, minus->rect().center());
+        Ticks(w, 2); // a key, then an idle tick
+        QCOMPARE(w->Label2, QString("   1470 rpm     "));
+        QCOMPARE(panel.value(), 1470);
+    }
+
+    // Closing stops the timer, forgets the key and re-reads the keypad lock.
+    void unload()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        FrontWindow* w = OpenFront();
+        w->Timer1->start();
+        Click(w->CandySphere1[3]);
+        SetKeypadMarks(false);
+        fx.drive().setWord(640, -8193);
+        fx.drive().clearRequests();
+        Registry::instance().unload(win::FRONT);
+        QVERIFY(!w->Timer1->isActive());
+        QCOMPARE(w->keypadState().pending(), 0);
+        QCOMPARE(fx.traffic(), QStringList{"R 640"});
+        QVERIFY(KeypadUnlocked);
+        QVERIFY(MenuChecked("Keyunlocked", 14));
+    }
+};
+
+QTEST_MAIN(TestFront)
+#include "test_front.moc"
