@@ -288,4 +288,11 @@ QStringList DescribeReadError(const QString& path, const ReadError& error, int l
     return lines;
 }
 
+QStringList DescribeWriteError(const QString& path, const QString& reason, int languageIndex)
+{
+    return QStringList{(languageIndex == 0 ? QStringLiteral("Impossibile salvare il file: %1")
+                                           : QStringLiteral("The file cannot be saved: %1")).arg(path),
+                       reason};
+}
+
 } // namespace hx::image

@@ -111,4 +111,8 @@ bool ReadImageFile(const QString& path, int count, ImageLines* out, ReadError* e
 // for language 0, English otherwise.
 QStringList DescribeReadError(const QString& path, const ReadError& error, int languageIndex);
 
+// A failed write as message lines naming the file and the system's reason,
+// Italian for language 0, English otherwise.
+QStringList DescribeWriteError(const QString& path, const QString& reason, int languageIndex);
+
 } // namespace hx::image
