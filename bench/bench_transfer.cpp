@@ -11,6 +11,7 @@
 // through the engine alone: the window may add at most 0.05 ms per word.
 // Unpaced, each run is made three times and the fastest counts, so that the
 // load of a shared machine weighs less.
+#include "bench/benchclock.h"
 #include "link/captions.h"
 #include "link/commstate.h"
 #include "link/protocol.h"
@@ -52,9 +53,7 @@ namespace {
 
 double cpuSeconds()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    return hxbench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 struct Counters {

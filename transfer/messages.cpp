@@ -99,52 +99,36 @@ void StopAnimation(const AnimationParts& parts)
 void ShowFirmwareRefusal(const QString& path, const FirmwareRead& r)
 {
     using Fault = FirmwareRead::Fault;
+    // What is wrong, Italian then English; %1 is what was found (the
+    // character, or the system's reason), or for a short file the bytes it
+    // holds.
+    struct Why {
+        Fault fault;
+        const char* italian;
+        const char* english;
+    };
+    static const Why kWhy[] = {
+        {Fault::Unreadable, "Il file non si può leggere: %1", "The file cannot be read: %1"},
+        {Fault::NotHex, "trovato \"%1\" dove è attesa una cifra esadecimale o uno spazio.",
+         "found \"%1\" where a hexadecimal digit or a blank was expected."},
+        {Fault::LoneDigit, "la cifra \"%1\" è sola; un byte sono due cifre esadecimali una accanto all'altra.",
+         "the digit \"%1\" stands alone; a byte is two adjacent hexadecimal digits."},
+        {Fault::TooShort, "il file finisce dopo %1 byte; un programma ne ha 28672.",
+         "the file ends after %1 bytes; a program has 28672."},
+    };
     const bool it = italian();
     QString why;
-    switch (r.fault) {
-    case Fault::None:
+    for (const Why& w : kWhy)
+        if (w.fault == r.fault)
+            why = QString::fromUtf8(it ? w.italian : w.english)
+                      .arg(r.fault == Fault::TooShort ? QString::number(r.bytes) : r.found);
+    if (why.isEmpty())
         return;
-    case Fault::Unreadable:
-        why = it ? QStringLiteral("Il file non si può leggere: %1").arg(r.found)
-                 : QStringLiteral("The file cannot be read: %1").arg(r.found);
-        break;
-    case Fault::NotHex:
-        why = it ? QString::fromUtf8("Riga %1, colonna %2: trovato \"%3\" dove è attesa una cifra esadecimale o uno "
-                                     "spazio.")
-                       .arg(r.line)
-                       .arg(r.column)
-                       .arg(r.found)
-                 : QStringLiteral("Line %1, column %2: found \"%3\" where a hexadecimal digit or a blank was "
-                                  "expected.")
-                       .arg(r.line)
-                       .arg(r.column)
-                       .arg(r.found);
-        break;
-    case Fault::LoneDigit:
-        why = it ? QStringLiteral("Riga %1, colonna %2: la cifra \"%3\" è sola; un byte sono due cifre "
-                                  "esadecimali una accanto all'altra.")
-                       .arg(r.line)
-                       .arg(r.column)
-                       .arg(r.found)
-                 : QStringLiteral("Line %1, column %2: the digit \"%3\" stands alone; a byte is two adjacent "
-                                  "hexadecimal digits.")
-                       .arg(r.line)
-                       .arg(r.column)
-                       .arg(r.found);
-        break;
-    case Fault::TooShort:
-        why = it ? QString::fromUtf8("Riga %1, colonna %2: il file finisce dopo %3 byte; un programma ne ha %4.")
-                       .arg(r.line)
-                       .arg(r.column)
-                       .arg(r.bytes)
-                       .arg(kFirmwareFileBytes)
-                 : QStringLiteral("Line %1, column %2: the file ends after %3 bytes; a program has %4.")
-                       .arg(r.line)
-                       .arg(r.column)
-                       .arg(r.bytes)
-                       .arg(kFirmwareFileBytes);
-        break;
-    }
+    if (r.fault != Fault::Unreadable)
+        why = (it ? QStringLiteral("Riga %1, colonna %2: ") : QStringLiteral("Line %1, column %2: "))
+                  .arg(r.line)
+                  .arg(r.column)
+            + why;
     const QString head = it ? QString::fromUtf8("Il file %1 non è un programma valido e non è stato inviato.")
                             : QStringLiteral("The file %1 is not a valid program and was not sent.");
     ShowFileRefusal({head.arg(native(path)), why});

@@ -5,6 +5,7 @@
 #include "platform/messagebox.h"
 #include "platform/worklock.h"
 #include "widgets/filemove.h"
+#include "widgets/linklabel.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -130,6 +131,20 @@ QGroupBox* TransferForm::makeFrame(QWidget* parent, const char* name, const QStr
     auto* f = new QGroupBox(caption, parent);
     f->setObjectName(QLatin1String(name));
     return f;
+}
+
+LinkLabel* TransferForm::makeStartLabel(QWidget* parent, const QString& text, qreal pointSize)
+{
+    auto* label = new LinkLabel(text, parent);
+    label->setObjectName(QStringLiteral("Label2"));
+    QFont f(QStringLiteral("Bookman Old Style"));
+    f.setPointSizeF(pointSize);
+    f.setWeight(QFont::DemiBold);
+    label->setFont(f);
+    label->setTextColour(QColor(0x80, 0x00, 0x00));
+    label->setBackgrounds(kGrey, QColor(0xC0, 0xC0, 0xC0));
+    label->setEnabled(false);
+    return label;
 }
 
 QWidget* TransferForm::makeAnimationRow(QWidget* parent)

@@ -18,6 +18,7 @@ namespace hx {
 
 class DirectionPicture;
 class FileMoveAnimation;
+class LinkLabel;
 
 class TransferForm : public Form {
     Q_OBJECT
@@ -56,6 +57,10 @@ protected:
     // The window's look: its grey, frames, and a row of the animation with
     // the upload picture at its left and the download picture at its right.
     static QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption);
+    // The start label Label2, drawn as a link in "Bookman Old Style" at the
+    // given size, weight 600, (128, 0, 0) on the window's grey, (192, 192,
+    // 192) under the mouse; off until the window allows a start.
+    static LinkLabel* makeStartLabel(QWidget* parent, const QString& text, qreal pointSize);
     QWidget* makeAnimationRow(QWidget* parent);
     // Widgets that come and go keep their place, so that the window keeps
     // its size (its sub-window is fixed to it).

@@ -28,9 +28,6 @@ namespace hx {
 
 namespace {
 
-const QColor kGrey(0xE0, 0xE0, 0xE0);
-const QColor kHover(0xC0, 0xC0, 0xC0);
-const QColor kLinkText(0x80, 0x00, 0x00);
 const QColor kStatusBack(0xFF, 0xFF, 0xC0);
 
 // The drive menus that the upload's link loss turns off.
@@ -57,15 +54,7 @@ UploadWindow::UploadWindow() : TransferForm(win::DOWN)
     v1->addWidget(opzione);
 
     Frame4 = makeFrame(this, "Frame4", QString());
-    Label2 = new LinkLabel(QStringLiteral("UpLoad"), Frame4);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    QFont f(QStringLiteral("Bookman Old Style"));
-    f.setPointSizeF(10.5);
-    f.setWeight(QFont::DemiBold);
-    Label2->setFont(f);
-    Label2->setTextColour(kLinkText);
-    Label2->setBackgrounds(kGrey, kHover);
-    Label2->setEnabled(false);
+    Label2 = makeStartLabel(Frame4, QStringLiteral("UpLoad"), 10.5);
     auto* v4 = new QVBoxLayout(Frame4);
     v4->addWidget(Label2);
 

@@ -5,6 +5,7 @@
 #include "sim/paramset.h"
 #include "sim/phasing.h"
 #include "sim/statusbits.h"
+#include "support/frames.h"
 
 #include <QProcess>
 #include <QSerialPort>
@@ -16,28 +17,15 @@ using hxsim::Phasing;
 
 namespace {
 
+// Frames of drive 1, working memory.
 QByteArray WriteFrame(int address, int value)
 {
-    QByteArray f;
-    f.append(char(0x81));
-    f.append(char((address >> 8) & 0xFF));
-    f.append(char(address & 0xFF));
-    f.append(char((value >> 8) & 0xFF));
-    f.append(char(value & 0xFF));
-    int sum = 0;
-    for (char c : f)
-        sum += static_cast<uint8_t>(c);
-    f.append(char(sum & 0xFF));
-    return f;
+    return hxtest::writeFrame(1, address, value);
 }
 
 QByteArray ReadFrame(int address)
 {
-    QByteArray f;
-    f.append(char(0x01));
-    f.append(char((address >> 8) & 0xFF));
-    f.append(char(address & 0xFF));
-    return f;
+    return hxtest::readFrame(1, address);
 }
 
 // The display as text, through the loader-independent reverse of the

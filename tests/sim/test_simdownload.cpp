@@ -2,6 +2,7 @@
 // firmware, driven through its pseudo-terminal and as the hxsim program.
 #include "sim/control.h"
 #include "sim/pty.h"
+#include "support/frames.h"
 
 #include <QFile>
 #include <QElapsedTimer>
@@ -17,84 +18,14 @@
 
 using hxsim::Drive;
 using hxsim::Power;
+using hxtest::Line;
+using hxtest::readAnswer;
+using hxtest::readFrame;
+using hxtest::writeFrame;
 
 Q_DECLARE_METATYPE(hxsim::Power)
 
 namespace {
-
-char byte(int v)
-{
-    return static_cast<char>(static_cast<uint8_t>(v & 0xFF));
-}
-
-QByteArray readFrame(int drive, int address, bool nonVolatile = false)
-{
-    QByteArray f;
-    f.append(byte(drive | (nonVolatile ? 0x40 : 0)));
-    f.append(byte(address >> 8));
-    f.append(byte(address));
-    return f;
-}
-
-QByteArray writeFrame(int drive, int address, int value)
-{
-    QByteArray f;
-    f.append(byte(0x80 | drive));
-    f.append(byte(address >> 8));
-    f.append(byte(address));
-    f.append(byte(value >> 8));
-    f.append(byte(value));
-    int sum = 0;
-    for (char c : f)
-        sum += static_cast<uint8_t>(c);
-    f.append(byte(sum));
-    return f;
-}
-
-QByteArray readAnswer(const QByteArray& request, int value)
-{
-    QByteArray a = request;
-    a.append(byte(value >> 8));
-    a.append(byte(value));
-    a.append(byte(((value >> 8) & 0xFF) + (value & 0xFF)));
-    return a;
-}
-
-// The client end of the line.
-class Line {
-public:
-    explicit Line(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC))
-    {
-    }
-    ~Line()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool isOpen() const { return fd_ >= 0; }
-    bool send(const QByteArray& bytes) { return ::write(fd_, bytes.constData(), size_t(bytes.size())) == bytes.size(); }
-    // What arrives until count bytes have come or ms have passed.
-    QByteArray receive(int count, int ms)
-    {
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < count && t.elapsed() < ms) {
-            pollfd pfd{fd_, POLLIN, 0};
-            if (::poll(&pfd, 1, int(ms - t.elapsed())) <= 0)
-                break;
-            char buf[256];
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n > 0)
-                got.append(buf, n);
-        }
-        return got;
-    }
-
-private:
-    int fd_;
-};
 
 // The firmware file's bytes as the test reads them: pairs of hex digits
 // between white space.

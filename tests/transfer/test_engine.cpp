@@ -3,12 +3,15 @@
 // cancel.
 #include "transfer/engine.h"
 
+#include "support/frames.h"
 #include "support/simlink.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 
 using hx::TransferEnd;
+using hxtest::hex;
+using hxtest::writeFrame;
 using hx::TransferHooks;
 using hx::TransferOutcome;
 using hxsim::Fault;
@@ -16,26 +19,6 @@ using hxsim::FaultKind;
 using hxsim::Power;
 
 namespace {
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
-QByteArray writeFrame(int drive, int address, int value)
-{
-    QByteArray f;
-    f.append(char(0x80 | drive));
-    f.append(char(address >> 8));
-    f.append(char(address & 0xFF));
-    f.append(char((value >> 8) & 0xFF));
-    f.append(char(value & 0xFF));
-    int sum = 0;
-    for (char c : f)
-        sum += static_cast<uint8_t>(c);
-    f.append(char(sum & 0xFF));
-    return f;
-}
 
 // A parameter image of its own: values that differ from the drive's.
 QVector<int> fileImage()

@@ -1,7 +1,9 @@
 // The transfer messages and the file-move animation.
 #include "transfer/messages.h"
 
+#include "link/state.h"
 #include "link/steps.h"
+#include "transfer/firmwarefile.h"
 #include "platform/messagebox.h"
 #include "widgets/filemove.h"
 
@@ -19,6 +21,8 @@ private slots:
     void messages();
     void pictures_data();
     void pictures();
+    void firmwareRefusals_data();
+    void firmwareRefusals();
 };
 
 void MessagesTest::messages_data()
@@ -131,6 +135,58 @@ void MessagesTest::pictures()
     QVERIFY(!picture1->isVisible());
     QVERIFY(!picture2->isVisible());
     QVERIFY(!anm->isPlaying());
+}
+
+void MessagesTest::firmwareRefusals_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("text");
+
+    using F = hx::FirmwareRead::Fault;
+    QTest::newRow("not hex, English")
+        << 1 << int(F::NotHex) << ":" << 0
+        << "The file /x/a.hex is not a valid program and was not sent.\r"
+           "Line 3, column 7: found \":\" where a hexadecimal digit or a blank was expected.";
+    QTest::newRow("lone digit, Italian")
+        << 0 << int(F::LoneDigit) << "5" << 9
+        << QString::fromUtf8("Il file /x/a.hex non è un programma valido e non è stato inviato.\r"
+                             "Riga 3, colonna 7: la cifra \"5\" è sola; un byte sono due cifre esadecimali una "
+                             "accanto all'altra.");
+    QTest::newRow("too short, English")
+        << 1 << int(F::TooShort) << "" << 28671
+        << "The file /x/a.hex is not a valid program and was not sent.\r"
+           "Line 3, column 7: the file ends after 28671 bytes; a program has 28672.";
+    QTest::newRow("unreadable, English")
+        << 2 << int(F::Unreadable) << "No such file or directory" << 0
+        << "The file /x/a.hex is not a valid program and was not sent.\r"
+           "The file cannot be read: No such file or directory";
+}
+
+void MessagesTest::firmwareRefusals()
+{
+    QFETCH(int, language);
+    QFETCH(int, fault);
+    QFETCH(QString, found);
+    QFETCH(int, bytes);
+    QFETCH(QString, text);
+
+    hx::LanguageIndex = language;
+    hx::FirmwareRead r;
+    r.fault = static_cast<hx::FirmwareRead::Fault>(fault);
+    r.line = 3;
+    r.column = 7;
+    r.found = found;
+    r.bytes = bytes;
+    MsgSeam seam;
+    hx::ShowFirmwareRefusal("/x/a.hex", r);
+    QCOMPARE(seam.boxes.size(), 1);
+    QCOMPARE(seam.boxes.first().title, QString("HX4400 Loader"));
+    QCOMPARE(seam.boxes.first().icon, MsgIcon::Critical);
+    QCOMPARE(seam.boxes.first().text, text);
+    hx::LanguageIndex = 0;
 }
 
 QTEST_MAIN(MessagesTest)
