@@ -9,6 +9,7 @@
 #include "platform/windowids.h"
 #include "shell/commands.h"
 #include "shell/mainwindow.h"
+#include "transfer/transferform.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -25,6 +26,7 @@ int RunLoader(int argc, char** argv, const std::function<void()>& started)
     RegisterMonitorWindows();
     RegisterEditorWindows();
     RegisterParfilesWindows();
+    RegisterTransferWindows();
 
     Registry::instance().show(win::LANGUAGE);
     if (started)

@@ -1,18 +1,25 @@
 // bench_parfiles: how long the parameter-file editor takes to open a file
 // (check a 256-line template and the image, fill the table) and to save it,
 // through the real window with the dialog seam answering. Goals: open
-// 100 ms, save 20 ms. Also the strict check of a whole 1024-line image.
+// 100 ms, save 20 ms. Also the strict check of a whole 1024-line image, one
+// conversion of example30 into a 3.2 file (goal 10 ms), and the example32
+// report built from the opened editor and rendered into an A4 PDF (goal
+// 500 ms).
 #include "link/captions.h"
 #include "link/state.h"
+#include "parfiles/converter.h"
+#include "parfiles/converterwindow.h"
 #include "parfiles/editorwindow.h"
 #include "parfiles/imagefile.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/system.h"
+#include "platform/windowids.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTableWidget>
 
@@ -97,12 +104,77 @@ int main(int argc, char** argv)
             return 1;
     }
     delete w;
+
+    // One conversion: read and check example30, write 1024 lines atomically.
+    const hx::conv::Table& table = hx::ConverterRowOf(hx::win::CONV32).table;
+    std::vector<double> convert;
+    for (int i = 0; i < kRuns; ++i) {
+        QStringList message;
+        QElapsedTimer t;
+        t.start();
+        const bool ok = hx::conv::ConvertFile(HX_EXAMPLES "/example30.30d", dir.filePath("converted.32d"), table, 1, &message);
+        convert.push_back(t.nsecsElapsed() / 1e6);
+        if (!ok) {
+            std::fprintf(stderr, "bench_parfiles: the conversion failed: %s\n", qPrintable(message.join(' ')));
+            return 1;
+        }
+    }
+
+    // The same conversion without the files: the program's own share.
+    QFile sourceFile(HX_EXAMPLES "/example30.30d");
+    sourceFile.open(QIODevice::ReadOnly);
+    const QByteArray sourceData = sourceFile.readAll();
+    std::vector<double> inMemory;
+    for (int i = 0; i < kRuns; ++i) {
+        QStringList lines;
+        hx::image::ReadError error;
+        QElapsedTimer t;
+        t.start();
+        hx::conv::Convert(hx::conv::SplitLines(sourceData, hx::image::kValueLines), table, &lines, &error);
+        inMemory.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    // The example32 report: records from the editor, pages, PDF.
+    hx::SetProgramFolder(QString()); // the shipped templates beside the program
+    auto* editor = new hx::ParameterEditor;
+    editor->onLoad();
+    dialogs.answers << HX_EXAMPLES "/example32.32d";
+    editor->btnOpen_Click();
+    if (editor->MSFlexGrid1->rowCount() != 49 || !boxes.boxes.isEmpty()) {
+        std::fprintf(stderr, "bench_parfiles: example32 did not open\n");
+        return 1;
+    }
+    const hx::print::Source source = editor->printSource();
+    const hx::print::Procedure& procedure = hx::print::ProcedureFor(hx::print::ReleaseNumber(source.source));
+    const hx::report::Layout* layout = hx::report::FindLayout(QString::fromLatin1(procedure.report));
+    std::vector<double> report;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFileName(dir.filePath("example32.pdf"));
+        const bool ok = hx::report::PrintReport(&printer, hx::print::BuildRecords(source.rows, source.bits, procedure),
+                                                *layout, procedure.margins, source.source);
+        report.push_back(t.nsecsElapsed() / 1e6);
+        if (!ok)
+            return 1;
+    }
+    delete editor;
+
     std::printf("open (256-line template, image, 257-row table): median %.2f ms, worst %.2f ms (goal 100 ms)\n",
                 Median(open), *std::max_element(open.begin(), open.end()));
     std::printf("save (1024 lines through QSaveFile):             median %.2f ms, worst %.2f ms (goal 20 ms)\n",
                 Median(save), *std::max_element(save.begin(), save.end()));
     std::printf("check of a whole 1024-line image:                median %.2f ms\n", Median(check));
-    const bool met = Median(open) <= 100 && Median(save) <= 20;
+    std::printf("conversion of example30 to release 3.2:          median %.2f ms, worst %.2f ms (goal 10 ms)\n",
+                Median(convert), *std::max_element(convert.begin(), convert.end()));
+    std::printf("  of which the conversion in memory:            median %.2f ms (the rest is the file system's write and sync)\n",
+                Median(inMemory));
+    std::printf("example32 report built and rendered to an A4 PDF: median %.2f ms, worst %.2f ms (goal 500 ms)\n",
+                Median(report), *std::max_element(report.begin(), report.end()));
+    const bool met = Median(open) <= 100 && Median(save) <= 20 && Median(convert) <= 10 && Median(report) <= 500;
     std::printf("%s\n", met ? "goals met" : "goals NOT met");
     return met ? 0 : 1;
 }

@@ -23,6 +23,7 @@ void ResetSharedState()
     NewTextPath.clear();
     LastDialogFileName.clear();
     ParamLineCount = 0;
+    ParamFileType = 0;
     TriggerKnobActive = false;
 }
 

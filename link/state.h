@@ -38,6 +38,7 @@ inline QString StatusTextPath;
 inline QString NewTextPath;
 inline QString LastDialogFileName;
 inline int ParamLineCount = 0;
+inline int ParamFileType = 0; // release digits of a parameter-file filter, set right before use
 inline bool TriggerKnobActive = false;
 
 // The fixed drive words that several windows use.

@@ -2,7 +2,9 @@
 
 #include "link/captions.h"
 #include "link/state.h"
+#include "parfiles/converterwindow.h"
 #include "parfiles/parfiles.h"
+#include "parfiles/reportpreview.h"
 #include "parfiles/values.h"
 #include "parfiles/writers.h"
 #include "platform/filedialog.h"
@@ -49,23 +51,10 @@ constexpr int kCols = 8;
 constexpr int kBitCols = 5;
 constexpr int kShownBitHeight = 17; // 250 twips
 
-ParameterEditor::PrintHandler g_printHandler;
 QString g_lastOpenedFolder; // for the whole run
 
 bool IsStatusName(const QString& name) { return name.trimmed().toUpper() == QLatin1String("STATUS"); }
 bool IsMeaningless(const QString& text) { return text.trimmed().toUpper() == QLatin1String("X"); }
-
-// A whole number from a cell: its leading numeric part, 0 for none.
-qint64 WholeOf(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        ++i;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128 && i < 12)
-        ++i;
-    return t.left(i).toLongLong();
-}
 
 QIcon PaintedIcon(int kind)
 {
@@ -127,8 +116,6 @@ void AskSaveParamFile(int languageIndex, int& answer)
     const QString text = JoinLines({QString::fromUtf8(q.lines[0]), QString::fromUtf8(q.lines[1]), QString::fromUtf8(q.lines[2])});
     answer = MsgBox(text, MsgIcon::Critical, MsgButtons::YesNo, QString::fromUtf8(q.title)) == MsgAnswer::Yes ? kAnswerYes : kAnswerNo;
 }
-
-void ParameterEditor::setPrintHandler(PrintHandler handler) { g_printHandler = std::move(handler); }
 
 ParameterEditor::ParameterEditor() : Form(win::PARAMETER)
 {
@@ -450,7 +437,7 @@ int ParameterEditor::shownLine(int row) const
     return row >= 1 && row <= rowLine_.size() ? rowLine_.at(row - 1) : -1;
 }
 
-qint64 ParameterEditor::rawOf(int row) const { return WholeOf(cellText(row, 3)); }
+qint64 ParameterEditor::rawOf(int row) const { return values::WholeOf(cellText(row, 3)); }
 
 QVector<qint64> ParameterEditor::shownRaw() const
 {
@@ -557,7 +544,7 @@ void ParameterEditor::MSFlexGrid1_SelChange()
 
 void ParameterEditor::StsConv()
 {
-    const quint16 w = image::DriveWord(WholeOf(cellText(MSFlexGrid1->currentRow(), 1)));
+    const quint16 w = image::DriveWord(values::WholeOf(cellText(MSFlexGrid1->currentRow(), 1)));
     for (int r = 1; r < MSFlexGrid2->rowCount() && r <= 16; ++r) {
         const bool bit = (w >> (r - 1)) & 1;
         MSFlexGrid2->item(r, 4)->setText(bit ? QStringLiteral("1") : QStringLiteral("0"));
@@ -579,7 +566,7 @@ void ParameterEditor::MSFlexGrid2_Click(int col)
     MSFlexGrid2->item(row, 1)->setText(MSFlexGrid2->item(row, bit ? 3 : 2)->text());
     qint64 word = 0;
     for (int r = 1; r < MSFlexGrid2->rowCount() && r <= 16; ++r)
-        word += WholeOf(MSFlexGrid2->item(r, 4)->text()) << (r - 1);
+        word += values::WholeOf(MSFlexGrid2->item(r, 4)->text()) << (r - 1);
     setCellText(statusRow_, 1, QString::number(word));
     setCellText(statusRow_, 3, QString::number(word));
     edited_ = true;
@@ -609,10 +596,7 @@ bool ParameterEditor::writeTo(const QString& path, bool copyOpened)
         edited_ = false;
         return true;
     }
-    const bool it = LanguageIndex == 0;
-    MsgBox(JoinLines({(it ? QStringLiteral("Impossibile salvare il file: %1") : QStringLiteral("The file cannot be saved: %1")).arg(path),
-                      reason}),
-           MsgIcon::Critical, MsgButtons::Ok, kTitle);
+    MsgBox(JoinLines(image::DescribeWriteError(path, reason, LanguageIndex)), MsgIcon::Critical, MsgButtons::Ok, kTitle);
     return false;
 }
 
@@ -631,19 +615,27 @@ void ParameterEditor::btnSave_Click()
         salva = QStringLiteral("0");
 }
 
+print::Source ParameterEditor::printSource() const
+{
+    print::Source in;
+    in.source = source->text();
+    in.destination = destination->text();
+    for (int r = 1; r < MSFlexGrid1->rowCount(); ++r)
+        in.rows << print::ParamRow{cellText(r, 0), cellText(r, 1), cellText(r, 2)};
+    for (const QStringList& bit : status_.bits)
+        in.bits << print::BitText{bit.value(0), bit.value(2), bit.value(3)};
+    return in;
+}
+
 void ParameterEditor::btnPrint_Click()
 {
     if (openfile != QLatin1String("1"))
         return;
-    const QString code = image::ReleaseCode(source->text());
-    int number = 0;
-    for (QChar c : code) {
-        if (!c.isDigit() || c.unicode() >= 128)
-            break;
-        number = number * 10 + (c.unicode() - u'0');
-    }
-    if (g_printHandler)
-        g_printHandler(this, number);
+    HandlerGuard guard(this);
+    revertTyping();
+    // The preview keeps its own records; a message about the database may
+    // wait while the window closes, and nothing here follows it.
+    PrintParameterFile(printSource());
 }
 
 void ParameterEditor::onUnload()
@@ -717,6 +709,7 @@ bool ParameterEditor::eventFilter(QObject* watched, QEvent* event)
 void RegisterParfilesWindows()
 {
     Registry::instance().registerWindow(win::PARAMETER, [] { return new ParameterEditor; });
+    RegisterConverterWindows();
 }
 
 } // namespace hx

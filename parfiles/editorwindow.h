@@ -4,11 +4,11 @@
 // describes with scaled values and units, takes typed values and status
 // bits, and saves the image again.
 #include "parfiles/imagefile.h"
+#include "parfiles/printing.h"
 #include "parfiles/templates.h"
 #include "platform/form.h"
 
 #include <QString>
-#include <functional>
 
 class QAction;
 class QGroupBox;
@@ -34,6 +34,9 @@ public:
     void btnOpen_Click();
     void btnSave_Click();
     void btnPrint_Click();
+    // What a print takes from the window: the file names, the table's
+    // names, shown values and units, and the status template's bit texts.
+    print::Source printSource() const;
     void SetParamCaptions(int languageIndex);
     void molconv(int row);
     void StsConv();
@@ -42,11 +45,6 @@ public:
     void MSFlexGrid1_MouseDown(int row, int col);
     void MSFlexGrid1_SelChange();
     void MSFlexGrid2_Click(int col);
-
-    // The print procedures of the release come with printing; until then the
-    // Print button does nothing more than choosing the release code.
-    using PrintHandler = std::function<void(ParameterEditor*, int releaseCode)>;
-    static void setPrintHandler(PrintHandler handler);
 
     // Controls, also found by objectName.
     QToolBar* tbropen = nullptr;

@@ -151,16 +151,26 @@ QStringList CompleteImage(QStringList blocks0to2)
 
 bool WriteImageFile(const QString& path, const QStringList& lines, QString* reason)
 {
+    // Unbuffered, so that a short write (a full disk) shows here: a buffered
+    // QSaveFile takes a partly flushed buffer as success and commits it.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    return CommitImageFile(file, lines, reason);
+}
+
+bool CommitImageFile(QSaveFile& file, const QStringList& lines, QString* reason)
+{
     QByteArray data;
     data.reserve(lines.size() * 8);
     for (const QString& line : lines) {
         data += line.toLatin1();
         data += "\r\n";
     }
-    // Unbuffered, so that a short write (a full disk) shows here: a buffered
-    // QSaveFile takes a partly flushed buffer as success and commits it.
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    bool ok = file.isOpen();
     for (qint64 done = 0; ok && done < data.size();) {
         const qint64 n = file.write(data.constData() + done, data.size() - done);
         ok = n > 0;
@@ -276,6 +286,13 @@ QStringList DescribeReadError(const QString& path, const ReadError& error, int l
         break;
     }
     return lines;
+}
+
+QStringList DescribeWriteError(const QString& path, const QString& reason, int languageIndex)
+{
+    return QStringList{(languageIndex == 0 ? QStringLiteral("Impossibile salvare il file: %1")
+                                           : QStringLiteral("The file cannot be saved: %1")).arg(path),
+                       reason};
 }
 
 } // namespace hx::image

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+class QSaveFile;
+
 namespace hx::image {
 
 constexpr int kLines = 1024;        // lines of a whole image
@@ -66,6 +68,10 @@ QStringList CompleteImage(QStringList blocks0to2);
 // failure leaves an existing file untouched. On failure returns false and
 // puts the system's reason into *reason.
 bool WriteImageFile(const QString& path, const QStringList& lines, QString* reason = nullptr);
+// The same into a file that the caller opened beforehand, write-only and
+// unbuffered (the upload opens its target before the first request): writes
+// the lines and commits, or discards the file and gives the reason.
+bool CommitImageFile(QSaveFile& file, const QStringList& lines, QString* reason = nullptr);
 
 // What the reader found wrong, with the line counted from 1.
 struct ReadError {
@@ -104,5 +110,9 @@ bool ReadImageFile(const QString& path, int count, ImageLines* out, ReadError* e
 // The refusal as message lines naming file, line and what was found, Italian
 // for language 0, English otherwise.
 QStringList DescribeReadError(const QString& path, const ReadError& error, int languageIndex);
+
+// A failed write as message lines naming the file and the system's reason,
+// Italian for language 0, English otherwise.
+QStringList DescribeWriteError(const QString& path, const QString& reason, int languageIndex);
 
 } // namespace hx::image

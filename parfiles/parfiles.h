@@ -2,7 +2,8 @@
 // The off-line parameter files' windows, registered with the window registry.
 namespace hx {
 
-// Registers HX_LOADER_PARAMETER, the parameter-file editor.
+// Registers HX_LOADER_PARAMETER, the parameter-file editor, and the
+// converter windows HX_LOADER_CONV32, HX_LOADER_CONV40 and HX_LOADER_CONV52.
 void RegisterParfilesWindows();
 
 // The save question: "Save File Parameter(s)" with Yes and No. Shows nothing

@@ -59,4 +59,15 @@ Entry EnterValue(const QString& typed, const RowRule& row)
     return e;
 }
 
+qint64 WholeOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128 && i < 12)
+        ++i;
+    return t.left(i).toLongLong();
+}
+
 } // namespace hx::values

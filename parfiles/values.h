@@ -41,4 +41,9 @@ struct Entry {
 // 10 × raw, and 99990 accepted unchecked.
 Entry EnterValue(const QString& typed, const RowRule& row);
 
+// A whole number from a cell: its leading numeric part (blanks around the
+// text ignored, an optional sign, at most 11 more characters of digits), 0
+// for none.
+qint64 WholeOf(const QString& text);
+
 } // namespace hx::values

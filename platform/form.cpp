@@ -56,7 +56,12 @@ void Form::closeEvent(QCloseEvent* event)
     Registry& reg = Registry::instance();
     if (reg.find(id_) == this && !reg.isUnloading(id_)) {
         event->ignore();
-        reg.unload(id_);
+        if (!queryClose())
+            return;
+        // The question may have run the event loop, and the window may have
+        // gone meanwhile.
+        if (reg.find(id_) == this && !reg.isUnloading(id_))
+            reg.unload(id_);
         return;
     }
     event->accept();

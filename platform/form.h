@@ -29,6 +29,11 @@ public:
     // work area (its sub-window exists and has its size), before it is shown.
     virtual void onPlaced() {}
 
+    // Asked before the user's close box or the main window's close takes the
+    // window away; false keeps it open (and the main window with it). A
+    // window that runs a transfer asks the user here.
+    virtual bool queryClose() { return true; }
+
     // Held by a handler for as long as it runs. While any guard of a window
     // lives, the window is not deleted, even when it is unloaded meanwhile (a
     // handler waiting in a message box while a timer's close list unloads the

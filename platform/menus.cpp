@@ -26,6 +26,15 @@ QAction* MenuItems::item(const QString& name, int index) const
     return it == items_.constEnd() ? nullptr : it->data();
 }
 
+QList<QAction*> MenuItems::all() const
+{
+    QList<QAction*> list;
+    for (const QPointer<QAction>& a : items_)
+        if (a)
+            list.append(a.data());
+    return list;
+}
+
 void SetMenuEnabled(const QString& name, int index, bool enabled)
 {
     if (QAction* a = MenuItems::instance().item(name, index))

@@ -20,6 +20,8 @@ public:
     void clear();
     // nullptr when no such item exists (no main window yet).
     QAction* item(const QString& name, int index = -1) const;
+    // Every item, in no particular order.
+    QList<QAction*> all() const;
 
 private:
     QHash<QPair<QString, int>, QPointer<QAction>> items_;

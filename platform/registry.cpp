@@ -108,6 +108,20 @@ void Registry::unloadAll()
     }
 }
 
+bool Registry::queryClose()
+{
+    const QStringList ids = openIds();
+    for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
+        Form* f = find(*it);
+        if (!f)
+            continue;
+        Form::HandlerGuard guard(f);
+        if (!f->queryClose())
+            return false;
+    }
+    return true;
+}
+
 bool Registry::isOpen(const QString& id) const
 {
     return find(id) != nullptr;

@@ -41,6 +41,9 @@ public:
     void unloadList(const QStringList& ids);
     // Unloads every open window, the most recently loaded first.
     void unloadAll();
+    // Asks every open window whether it may close (Form::queryClose), the
+    // most recently loaded first; false at the first that says no.
+    bool queryClose();
 
     bool isOpen(const QString& id) const;
     bool isUnloading(const QString& id) const;

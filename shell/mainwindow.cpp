@@ -242,6 +242,12 @@ void MainWindow::activate(Form* form)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A window may keep the program open (a transfer under way whose abort
+    // the user refused).
+    if (!Registry::instance().queryClose()) {
+        event->ignore();
+        return;
+    }
     ShutDown();
     event->accept();
 }

@@ -49,6 +49,7 @@ Drive::Drive(int driveNumber, int release)
     , rom_(kWords, 0)
     , startNs_(steadyNs())
 {
+    dl_.firmware = FirmwareImage(release);
     setRelease(release);
 }
 
@@ -77,6 +78,7 @@ void Drive::setRelease(int r)
     const auto w = static_cast<int16_t>(static_cast<uint16_t>(r & 0xFFFF));
     ram_[kReleaseAddr] = w;
     rom_[kReleaseAddr] = w;
+    dl_.firmware[dl::kFirmwareReleaseWord] = w; // the drive runs that firmware
 }
 
 int16_t Drive::word(int address, bool ram) const
@@ -203,6 +205,12 @@ int Drive::frameLength(uint8_t b0)
     return (b0 & 0x80) ? 6 : 3;
 }
 
+Drive::Counters Drive::counters() const
+{
+    QMutexLocker lock(&mutex_);
+    return counters_;
+}
+
 qint64 Drive::nowMs() const
 {
     return (steadyNs() - startNs_) / 1000000;
@@ -210,6 +218,10 @@ qint64 Drive::nowMs() const
 
 bool Drive::takesDrive(int drive) const
 {
+    if (!powerTakes(drive))
+        return false;
+    if (dl_.power == Power::Download)
+        return true;
     return drive == driveNumber_ || drive == kBroadcastDrive;
 }
 
@@ -297,12 +309,14 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
         // A silent drive does not act on the request either: a write that
         // gets no echo stores nothing. Every other fault still stores.
         QByteArray answer = frame;
+        bool restart = false;
         if (req.write) {
             int stored = req.value;
             if (ram)
                 for (const auto& b : behaviours_)
                     stored = b->lineWrite(*this, req.address, stored);
             applyWrite(req.address, stored, ram);
+            restart = ram && commitWrite(req.address, stored);
         } else {
             if (ram)
                 for (const auto& b : behaviours_)
@@ -315,6 +329,9 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
             answer.append(asChar(hi + lo));
         }
         pieces = faulted(hit, answer, req.write);
+        // The echo is on its way before the drive hears anything more.
+        if (restart)
+            restartNormally();
     }
 
     req.answered = !pieces.isEmpty();
@@ -323,6 +340,10 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
             log_.removeFirst();
         log_.append(req);
     }
+    ++counters_.requests;
+    counters_.bytesIn += static_cast<quint64>(frame.size());
+    for (const Piece& p : pieces)
+        counters_.bytesOut += static_cast<quint64>(p.bytes.size());
     return pieces;
 }
 

@@ -2,6 +2,8 @@
 // The simulated drive: its words, its behaviours and the scripted faults. It
 // knows nothing of the pseudo-terminal; the front end (pty.h) feeds it request
 // frames and sends back what it answers. All members are thread-safe.
+#include "sim/download.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
@@ -139,12 +141,39 @@ public:
     // Runs f under the drive's lock: no request is served meanwhile.
     void atomically(const std::function<void()>& f);
 
+    // What the drive has heard and said since it was made: complete frames
+    // (answered or not), their bytes, and the bytes of its answers.
+    struct Counters {
+        quint64 requests = 0;
+        quint64 bytesIn = 0;
+        quint64 bytesOut = 0;
+    };
+    Counters counters() const;
+
+    // Power, download mode and the transfers' memories (download.cpp).
+    void setPower(Power p);
+    Power power() const;
+    quint64 powerEpoch() const; // changes with every switch of the power
+    void setFirmwareValid(bool valid);
+    bool firmwareValid() const;
+    QVector<int16_t> firmware() const;
+    QList<Commit> commits() const;
+    void clearCommits();
+    // Fills the non-volatile parameter area with the release's plausible one.
+    void loadParameterArea();
+
 private:
     // The helpers below expect mutex_ to be held.
     bool takesDrive(int drive) const;
     bool takeFault(int address, Fault* hit);
     void applyWrite(int address, int value, bool ram);
     static QList<Piece> faulted(const Fault& f, QByteArray answer, bool write);
+    // download.cpp: whether the power state lets the drive hear a frame for
+    // this drive number; whether a write to working memory was a commit after
+    // which the drive restarts; the restart itself.
+    bool powerTakes(int drive) const;
+    bool commitWrite(int address, int value);
+    void restartNormally();
 
     mutable QRecursiveMutex mutex_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
@@ -158,6 +187,8 @@ private:
     int logLimit_ = kDefaultRequestLogLimit;
     QList<ExecutedCommand> commands_;
     qint64 startNs_;
+    DownloadState dl_;
+    Counters counters_;
 };
 
 } // namespace hxsim

@@ -2,6 +2,7 @@
 // the first line of standard output and serves until SIGINT, SIGTERM or SIGHUP
 // (its terminal closed). SIGUSR1 silences the drive (a pulled cable) and the
 // next one wakes it.
+#include "sim/control.h"
 #include "sim/drift.h"
 #include "sim/frontpanel.h"
 #include "sim/nvimage.h"
@@ -11,12 +12,16 @@
 #include "sim/scope.h"
 #include "sim/statusbits.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,8 +33,9 @@ const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
     "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
     "             [--display-lang it|en|fr] [--phasing-demo]\n"
-    "             [--nvimage FILE]\n"
+    "             [--nvimage FILE] [--mode on|download|off] [--no-firmware] [--control PATH]\n"
     "             [--scope WAVE[:PERIOD_MS[:LOW:HIGH]]] [--scope-case CASE[:MS]] [--sample-us N]\n"
+    "       hxsim [--release R] --save-firmware PATH\n"
     "\n"
     "Simulates a drive on a pseudo-terminal and prints its device path.\n"
     "  --drive N          drive number, 0..63 (default 1)\n"
@@ -45,6 +51,14 @@ const char kUsage[] =
     "                     981 = 512, readings 505..519 at 982..997 (but the command\n"
     "                     registers); the phasing command (code 5) refills them\n"
     "  --nvimage FILE     a parameter image file into non-volatile words 0x3800 + line\n"
+    "  --mode M           power at start: on (default), download (switched on in\n"
+    "                     download mode) or off\n"
+    "  --no-firmware      the drive has no valid firmware: silent when on, release 0\n"
+    "                     in download mode, until a firmware download\n"
+    "  --control PATH     a named pipe (made if missing) that switches the drive:\n"
+    "                     write the line off, on or on download to it; the line\n"
+    "                     counters prints the frames and bytes heard and sent so far\n"
+    "  --save-firmware PATH  write the drive's firmware as a firmware file and exit\n"
     "  --scope WAVE...    the oscilloscope stream's waveform: sine, square, triangle,\n"
     "                     ramp (a counter 0..255), constant (LOW) with a period in ms\n"
     "                     and levels 0..255 (default sine:100:27:227), or\n"
@@ -74,6 +88,10 @@ struct Options {
     int baud = 0;
     std::string link;
     std::vector<WordSetting> words;
+    hxsim::Power power = hxsim::Power::On;
+    bool noFirmware = false;
+    std::string control;
+    std::string saveFirmware;
     hxsim::FrontPanel::Language displayLanguage = hxsim::FrontPanel::Language::English;
     bool phasingDemo = false;
     std::string nvimage;
@@ -134,6 +152,10 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
             *help = true;
             return true;
         }
+        if (name == "--no-firmware") {
+            opt->noFirmware = true;
+            continue;
+        }
         if (name == "--blank") {
             opt->blank = true;
             continue;
@@ -168,6 +190,12 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
         } else if (name == "--link") {
             ok = !value.empty();
             opt->link = value;
+        } else if (name == "--mode") {
+            const std::string line = value == "download" ? "on download" : value;
+            ok = value != "on download" && hxsim::ParsePowerLine(line, &opt->power);
+        } else if (name == "--control" || name == "--save-firmware") {
+            ok = !value.empty();
+            (name == "--control" ? opt->control : opt->saveFirmware) = value;
         } else if (name == "--display-lang") {
             ok = true;
             if (value == "it")
@@ -235,6 +263,22 @@ void removeLink(const std::string& link, const std::string& target)
         ::unlink(link.c_str());
 }
 
+// Writes the drive's firmware as a firmware file.
+int saveFirmware(const hxsim::Drive& drive, const Options& opt)
+{
+    if (opt.noFirmware) {
+        std::fprintf(stderr, "hxsim: a drive without firmware has none to save\n");
+        return 1;
+    }
+    QSaveFile file(QFile::decodeName(opt.saveFirmware.c_str()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(hxsim::FirmwareFile(drive.firmware())) < 0 || !file.commit()) {
+        std::fprintf(stderr, "hxsim: cannot write %s: %s\n", opt.saveFirmware.c_str(),
+                     file.errorString().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -262,8 +306,11 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     hxsim::Drive drive(opt.drive, opt.release);
+    if (!opt.saveFirmware.empty())
+        return saveFirmware(drive, opt);
     // Nothing here reads the request log: keeping it would only grow.
     drive.setRequestLogLimit(0);
+    drive.loadParameterArea();
     if (!opt.blank)
         hxsim::LoadParameterSet(drive);
     if (!opt.nvimage.empty()) {
@@ -282,6 +329,8 @@ int main(int argc, char** argv)
         hxsim::SettleStatusBits(drive);
     hxsim::StatusBits::attach(drive);
     hxsim::FrontPanel::attach(drive).setMenu(true, opt.displayLanguage);
+    drive.setFirmwareValid(!opt.noFirmware);
+    drive.setPower(opt.power);
     hxsim::Drift drift(drive);
     if (!opt.blank)
         drift.start();
@@ -300,6 +349,35 @@ int main(int argc, char** argv)
     if (!opt.link.empty() && !makeLink(opt.link, device))
         return 1;
 
+    hxsim::ControlPipe control(drive);
+    // "counters" prints what the drive heard and said so far.
+    control.other = [&drive](const std::string& line) {
+        std::istringstream in(line);
+        std::string word;
+        std::string more;
+        if (!(in >> word) || word != "counters" || (in >> more))
+            return false;
+        const hxsim::Drive::Counters c = drive.counters();
+        std::printf("counters requests=%llu in=%llu out=%llu\n", static_cast<unsigned long long>(c.requests),
+                    static_cast<unsigned long long>(c.bytesIn), static_cast<unsigned long long>(c.bytesOut));
+        std::fflush(stdout);
+        return true;
+    };
+    control.report = [](const std::string& line, bool taken) {
+        hxsim::Power p = hxsim::Power::On;
+        if (taken && hxsim::ParsePowerLine(line, &p))
+            std::fprintf(stderr, "hxsim: drive switched %s\n", line.c_str());
+        else if (!taken)
+            std::fprintf(stderr, "hxsim: not a switch (off, on, on download) nor counters: %s\n", line.c_str());
+    };
+    if (!opt.control.empty() && !control.start(opt.control)) {
+        std::fprintf(stderr, "hxsim: %s\n", control.error().c_str());
+        server.stop();
+        if (!opt.link.empty())
+            removeLink(opt.link, device);
+        return 1;
+    }
+
     std::printf("%s\n", device.c_str());
     std::fflush(stdout);
 
@@ -314,6 +392,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, silent ? "hxsim: the drive is silent\n" : "hxsim: the drive answers again\n");
     }
 
+    control.stop();
     drift.stop();
     server.stop();
     if (scope.sent() + scope.dropped() > 0)

@@ -277,6 +277,7 @@ void PtyServer::run()
     // kernel's default timer slack would stretch every one of them.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     FrameAssembler frames(InterByteTimeout(baud_));
+    quint64 powerEpoch = drive_.powerEpoch();
     Clock::time_point firstByte{};
     Clock::time_point lastRead{};
     std::optional<Answer> answer;
@@ -291,9 +292,17 @@ void PtyServer::run()
         // One request after another: a frame is looked at once the answer
         // to the one before has left.
         while (!answer) {
+            // A switch of the power while the last answer left loses what
+            // had come in meanwhile.
+            if (dropsInput(&powerEpoch, &frames))
+                break;
             const QByteArray frame = frames.takeFrame();
             if (frame.isEmpty())
                 break;
+            // Taken before the drive hears it: a stream the request starts
+            // falls due after this, so it follows the answer however late
+            // this thread runs on.
+            const Clock::time_point takenAt = Clock::now();
             const QList<Drive::Piece> pieces = drive_.handle(frame);
             // On a paced line an answer cannot begin before the request has
             // finished arriving, nor before the line is free.
@@ -305,7 +314,7 @@ void PtyServer::run()
                 continue;
             Answer a;
             a.pieces = pieces;
-            a.takenAt = Clock::now();
+            a.takenAt = takenAt;
             a.readyAt = Clock::now() + std::chrono::milliseconds(std::max(0, pieces.first().delayMs));
             a.lineAt = requestEnd;
             answer = a;
@@ -362,6 +371,10 @@ void PtyServer::run()
                 return;
             read = true;
             lastRead = Clock::now();
+            // A drive switched off hears nothing, and a frame begun before a
+            // switch of the power is lost with it.
+            if (dropsInput(&powerEpoch, &frames))
+                continue;
             if (frames.pendingBytes() == 0)
                 firstByte = lastRead;
             frames.feed(QByteArray(buf, static_cast<int>(n)), lastRead);
@@ -372,6 +385,17 @@ void PtyServer::run()
         if (!read && !answer)
             dropped_ += frames.expire(Clock::now());
     }
+}
+
+bool PtyServer::dropsInput(quint64* epoch, FrameAssembler* frames)
+{
+    const quint64 now = drive_.powerEpoch();
+    const bool off = drive_.power() == Power::Off;
+    if (now != *epoch || off) {
+        *epoch = now;
+        *frames = FrameAssembler(frames->interByteTimeout());
+    }
+    return off;
 }
 
 Simulator::Simulator(int driveNumber, int release)

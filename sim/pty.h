@@ -28,6 +28,8 @@ public:
     virtual void delivered(int sent, int dropped) = 0;
 };
 
+class FrameAssembler;
+
 class PtyServer {
 public:
     explicit PtyServer(Drive& drive);
@@ -98,6 +100,9 @@ private:
     bool writeHeld(std::optional<Answer>& answer);
     void pieceSent(std::optional<Answer>& answer, Clock::time_point lineEnd);
     bool writeAll(const QByteArray& bytes);
+    // Drops the partial frame when the drive's power was switched since
+    // epoch; true (all dropped) while the drive is off.
+    bool dropsInput(quint64* epoch, FrameAssembler* frames);
     void closeFds();
 
     Drive& drive_;

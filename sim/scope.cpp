@@ -69,6 +69,7 @@ void ScopeStream::setSampleUs(int us)
 void ScopeStream::setCase(Case c, int ms)
 {
     {
+        const quint64 epoch = drive_.powerEpoch(); // the drive's lock before the stream's
         QMutexLocker lock(&mutex_);
         case_ = c;
         caseMs_ = std::max(0, ms);
@@ -76,7 +77,7 @@ void ScopeStream::setCase(Case c, int ms)
         if (c == Case::Noise)
             nextNoise_ = Clock::now() + std::chrono::milliseconds(std::max(1, caseMs_));
         if (c == Case::FromStart)
-            start(Clock::now());
+            start(Clock::now(), epoch);
     }
     // Outside the stream's lock: the drive's lock is taken before it when a
     // request is served.
@@ -201,26 +202,27 @@ ScopeStream::Clock::duration ScopeStream::period() const
     return std::chrono::microseconds(sampleUs_);
 }
 
-void ScopeStream::start(Clock::time_point now)
+void ScopeStream::start(Clock::time_point now, quint64 powerEpoch)
 {
     stopAt_.reset();
     if (streaming_)
         return;
     streaming_ = true;
+    powerEpoch_ = powerEpoch;
     const auto delay = case_ == Case::Late ? std::chrono::milliseconds(caseMs_) : Clock::duration::zero();
     nextSample_ = now + delay + period();
 }
 
 int ScopeStream::lineWrite(Drive& drive, int address, int value)
 {
-    (void)drive;
     if (address != kStreamWord)
         return value;
+    const quint64 epoch = drive.powerEpoch();
     QMutexLocker lock(&mutex_);
     const Clock::time_point now = Clock::now();
     if (value == kStartCode) {
         if (case_ != Case::NoStream && case_ != Case::Silent)
-            start(now);
+            start(now, epoch);
     } else if (value == 0 && streaming_) {
         if (case_ == Case::KeepsSending) {
             if (!stopAt_) // a second stop does not put the end off
@@ -241,8 +243,17 @@ std::optional<ScopeStream::Clock::time_point> ScopeStream::sampleDue() const
 
 std::optional<ScopeStream::Clock::time_point> ScopeStream::nextDue()
 {
+    // Before the stream's lock: a request takes the drive's lock first.
+    const bool off = drive_.power() == Power::Off;
+    const quint64 epoch = drive_.powerEpoch();
     QMutexLocker lock(&mutex_);
     if (streaming_ && stopAt_ && nextSample_ >= *stopAt_) {
+        streaming_ = false;
+        stopAt_.reset();
+    }
+    // Switching the drive off ends its stream, whatever the case; it comes
+    // back on without one.
+    if (streaming_ && (off || epoch != powerEpoch_)) {
         streaming_ = false;
         stopAt_.reset();
     }

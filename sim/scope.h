@@ -22,6 +22,8 @@
 //   from start      streams from the moment the case is set, then as at once
 //   noise D         besides, a stray byte about every D ms, whatever 951 says
 //
+// Switching the drive off ends the stream in every case.
+//
 // Bytes that find the line's buffer full are dropped, and so are those a
 // silent drive (a pulled cable) would send: sent() and dropped() count them
 // all.
@@ -85,7 +87,7 @@ public:
 
 private:
     // The helpers expect mutex_ to be held.
-    void start(Clock::time_point now);
+    void start(Clock::time_point now, quint64 powerEpoch);
     std::optional<Clock::time_point> sampleDue() const;
     Clock::duration period() const;
 
@@ -96,6 +98,7 @@ private:
     Case case_ = Case::AtOnce;
     int caseMs_ = 0;
     bool streaming_ = false;
+    quint64 powerEpoch_ = 0; // the drive's power when the stream started
     std::optional<Clock::time_point> stopAt_; // KeepsSending: the stream's end
     Clock::time_point nextSample_{};
     qint64 k_ = 0; // samples made so far

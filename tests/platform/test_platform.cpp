@@ -2,11 +2,16 @@
 // names.
 #include "platform/filedialog.h"
 #include "platform/form.h"
+#include "platform/menus.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
 #include "platform/system.h"
+#include "platform/worklock.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QDialog>
 #include <QFileDialog>
 #include <QPointer>
@@ -29,7 +34,13 @@ public:
         if (unloadHook)
             unloadHook();
     }
+    bool queryClose() override
+    {
+        g_events << formId() + ":query";
+        return !keepOpen;
+    }
     std::function<void()> unloadHook;
+    bool keepOpen = false;
 };
 
 } // namespace
@@ -149,6 +160,85 @@ private slots:
         b->close();
         QVERIFY(!reg.isOpen("B"));
         QVERIFY(g_events.contains("B:unload"));
+    }
+
+    // A window may refuse its close box: it stays open and unloads nothing.
+    void closeBoxAsksTheWindowFirst()
+    {
+        Registry& reg = Registry::instance();
+        auto* b = static_cast<Probe*>(reg.show("B"));
+        b->keepOpen = true;
+        b->close();
+        QVERIFY(reg.isOpen("B"));
+        QCOMPARE(g_events, QStringList({"B:load", "B:query"}));
+        b->keepOpen = false;
+        b->close();
+        QVERIFY(!reg.isOpen("B"));
+        QCOMPARE(g_events, QStringList({"B:load", "B:query", "B:query", "B:unload"}));
+    }
+
+    // Every open window is asked, the most recent first, up to the first
+    // that says no.
+    void queryCloseAsksEveryWindow_data()
+    {
+        QTest::addColumn<QString>("refusing");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("none refuses") << "" << true << QStringList{"C:query", "B:query", "A:query"};
+        QTest::newRow("B refuses") << "B" << false << QStringList{"C:query", "B:query"};
+        QTest::newRow("C refuses") << "C" << false << QStringList{"C:query"};
+    }
+    void queryCloseAsksEveryWindow()
+    {
+        QFETCH(QString, refusing);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, asked);
+        Registry& reg = Registry::instance();
+        for (const char* id : {"A", "B", "C"})
+            static_cast<Probe*>(reg.load(id))->keepOpen = refusing == id;
+        g_events.clear();
+        QCOMPARE(reg.queryClose(), answer);
+        QCOMPARE(g_events, asked);
+        QCOMPARE(reg.openIds(), QStringList({"A", "B", "C"}));
+    }
+
+    // While a work lock lives only one window works; afterwards everything
+    // is as it was, disabled things included.
+    void workLockTurnsEverythingElseOff()
+    {
+        QMainWindow main;
+        QMenuBar* bar = main.menuBar();
+        QAction* on = bar->addAction("on");
+        QAction* off = bar->addAction("off");
+        off->setEnabled(false);
+        MenuItems::instance().add("on", 1, on);
+        MenuItems::instance().add("off", 2, off);
+        main.show();
+        Registry& reg = Registry::instance();
+        Form* a = reg.show("A");
+        Form* b = reg.show("B");
+        Form* c = reg.show("C");
+        c->setEnabled(false);
+        int fired = 0;
+        QObject::connect(on, &QAction::triggered, &main, [&fired] { ++fired; });
+        {
+            WorkLock lock(b);
+            QVERIFY(!on->isEnabled());
+            QVERIFY(!off->isEnabled());
+            QVERIFY(!bar->isEnabled());
+            QVERIFY(!a->isEnabled());
+            QVERIFY(b->isEnabled());
+            QVERIFY(!c->isEnabled());
+            on->trigger(); // a command does nothing meanwhile
+        }
+        QCOMPARE(fired, 0);
+        QVERIFY(on->isEnabled());
+        QVERIFY(!off->isEnabled());
+        QVERIFY(bar->isEnabled());
+        QVERIFY(a->isEnabled());
+        QVERIFY(b->isEnabled());
+        QVERIFY(!c->isEnabled());
+        MenuItems::instance().clear();
     }
 
     void messageSeamRecordsAndAnswers()

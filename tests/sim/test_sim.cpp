@@ -4,6 +4,7 @@
 #include "sim/frames.h"
 #include "sim/paramset.h"
 #include "sim/pty.h"
+#include "support/frames.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,131 +29,12 @@ using hxsim::FaultKind;
 Q_DECLARE_METATYPE(hxsim::FaultKind)
 Q_DECLARE_METATYPE(hxsim::Fault)
 
-namespace {
-
-// The client end of the line: the device a program opens as its serial port.
-class Line {
-public:
-    explicit Line(const QString& path)
-        : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC))
-    {
-    }
-    ~Line()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Line(const Line&) = delete;
-    Line& operator=(const Line&) = delete;
-
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-
-    bool send(const QByteArray& bytes)
-    {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n < 0 && errno != EINTR && errno != EAGAIN)
-                return false;
-            if (n > 0)
-                done += n;
-        }
-        return true;
-    }
-
-    // Reads until count bytes have come or timeoutMs has passed.
-    QByteArray receive(int count, int timeoutMs = 5000)
-    {
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (got.size() < count) {
-            const qint64 left = timeoutMs - t.elapsed();
-            if (left <= 0 || !readSome(&got, static_cast<int>(left), count - got.size()))
-                break;
-        }
-        return got;
-    }
-
-    // Everything that arrives within the next ms milliseconds.
-    QByteArray collectFor(int ms)
-    {
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        for (qint64 left = ms; left > 0; left = ms - t.elapsed()) {
-            if (!readSome(&got, static_cast<int>(left), 4096))
-                break;
-        }
-        return got;
-    }
-
-private:
-    // False on timeout or a dead line.
-    bool readSome(QByteArray* into, int timeoutMs, qsizetype max)
-    {
-        pollfd pfd{fd_, POLLIN, 0};
-        const int r = ::poll(&pfd, 1, timeoutMs);
-        if (r <= 0 || !(pfd.revents & POLLIN))
-            return false;
-        char buf[4096];
-        const ssize_t n = ::read(fd_, buf, static_cast<size_t>(std::min<qsizetype>(max, sizeof buf)));
-        if (n <= 0)
-            return errno == EAGAIN || errno == EINTR;
-        into->append(buf, n);
-        return true;
-    }
-
-    int fd_;
-};
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
-char byte(int v)
-{
-    return static_cast<char>(static_cast<uint8_t>(v & 0xFF));
-}
-
-QByteArray readFrame(int drive, int address, bool nonVolatile = false)
-{
-    QByteArray f;
-    f.append(byte(drive | (nonVolatile ? 0x40 : 0)));
-    f.append(byte(address >> 8));
-    f.append(byte(address));
-    return f;
-}
-
-QByteArray writeFrame(int drive, int address, int value, bool nonVolatile = false)
-{
-    QByteArray f;
-    f.append(byte(0x80 | drive | (nonVolatile ? 0x40 : 0)));
-    f.append(byte(address >> 8));
-    f.append(byte(address));
-    f.append(byte(value >> 8));
-    f.append(byte(value));
-    int sum = 0;
-    for (char c : f)
-        sum += static_cast<uint8_t>(c);
-    f.append(byte(sum));
-    return f;
-}
-
-QByteArray readAnswer(const QByteArray& request, int value)
-{
-    const int hi = (value >> 8) & 0xFF;
-    const int lo = value & 0xFF;
-    QByteArray answer = request;
-    answer.append(byte(hi));
-    answer.append(byte(lo));
-    answer.append(byte(hi + lo));
-    return answer;
-}
-
-} // namespace
+using hxtest::byte;
+using hxtest::hex;
+using hxtest::Line;
+using hxtest::readAnswer;
+using hxtest::readFrame;
+using hxtest::writeFrame;
 
 class SimTest : public QObject {
     Q_OBJECT
@@ -265,7 +147,8 @@ void SimTest::examples_data()
     QTest::newRow("read -2") << 1 << 100 << true << -2 << hex("01 00 64") << hex("01 00 64 FF FE FD") << -2;
     QTest::newRow("write non-volatile") << 1 << 700 << false << 0 << hex("C1 02 BC 80 00 FF")
                                         << hex("C1 02 BC 80 00 FF") << -32768;
-    QTest::newRow("read drive 0") << 0 << 65535 << true << 0x0102 << hex("00 FF FF") << hex("00 FF FF 01 02 03")
+    // Drive number 0 belongs to download mode (test_simdownload).
+    QTest::newRow("read drive 62") << 62 << 65535 << true << 0x0102 << hex("3E FF FF") << hex("3E FF FF 01 02 03")
                                   << 0x0102;
 }
 

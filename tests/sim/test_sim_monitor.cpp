@@ -5,7 +5,7 @@
 #include "sim/paramset.h"
 #include "sim/phasing.h"
 #include "sim/statusbits.h"
-#include "simframes.h"
+#include "support/frames.h"
 
 #include <QProcess>
 #include <QSerialPort>
@@ -17,14 +17,15 @@ using hxsim::Phasing;
 
 namespace {
 
+// Frames of drive 1, working memory.
 QByteArray WriteFrame(int address, int value)
 {
-    return simtest::WriteFrame(1, address, value);
+    return hxtest::writeFrame(1, address, value);
 }
 
 QByteArray ReadFrame(int address)
 {
-    return simtest::ReadFrame(1, address);
+    return hxtest::readFrame(1, address);
 }
 
 // The display as text, through the loader-independent reverse of the

@@ -3,7 +3,7 @@
 // line with the answers (after an answer, dropped on a full buffer).
 #include "sim/pty.h"
 #include "sim/scope.h"
-#include "simframes.h"
+#include "support/frames.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,7 +17,8 @@ using Case = hxsim::ScopeStream::Case;
 
 namespace {
 
-using simtest::WriteFrame;
+// Frames built by hand from the protocol, not by the program's link code.
+const auto WriteFrame = [](int drive, int address, int value) { return hxtest::writeFrame(drive, address, value); };
 
 // The start code of this simulator, written out: 0x5A5A to word 951 of drive 1.
 const QByteArray kStart = QByteArray::fromHex("8103b75a5aef");
@@ -348,6 +349,21 @@ private slots:
         QVERIFY(stream_->dropped() > 100);
         sim_->drive().setSilent(false);
         QVERIFY(line_->collectFor(100).size() > 20);
+    }
+
+    // Switching the drive off ends even a stream that ignores the stop; it
+    // comes back on without one.
+    void powerOffEndsTheStream()
+    {
+        startSim(Case::NeverStops);
+        QVERIFY(line_->send(kStart));
+        QVERIFY(line_->collectFor(100).size() > 20);
+        sim_->drive().setPower(hxsim::Power::Off);
+        line_->collectFor(20);
+        QCOMPARE(line_->collectFor(200), QByteArray());
+        QVERIFY(!stream_->streaming());
+        sim_->drive().setPower(hxsim::Power::On);
+        QCOMPARE(line_->collectFor(200), QByteArray());
     }
 
     // A drive that streams from the start needs no start code; noise comes

@@ -1,0 +1,78 @@
+#pragma once
+// The banded report renderer: a report's sections placed on pages
+// (pagination, a plain function tested without painting) and the pages
+// painted with QPainter in twips.
+#include "parfiles/reportlayout.h"
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+class QPainter;
+class QPrinter;
+
+namespace hx::report {
+
+constexpr int kTwipsPerInch = 1440;
+constexpr int kTwipsPerPoint = 20;
+
+// One printed line of a report: the three fields of a print record.
+struct Record {
+    QString variabile; // name
+    QString valore;    // value as printed
+    QString unita;     // unit
+    bool operator==(const Record& o) const
+    {
+        return variabile == o.variabile && valore == o.valore && unita == o.unita;
+    }
+};
+
+// One placed element of a page, in twips from the paper's top-left corner.
+struct Item {
+    enum Kind { Text, Line, Picture };
+    Kind kind = Text;
+    QString name;          // the control's name (Label3, txtvariabile, ...)
+    QRect rect;            // a line runs from rect's top-left along its width or height
+    QString text;
+    QString family;        // design face, see StandInFamily
+    int sizeTwips = 0;     // font size: points × 20
+    bool bold = false;
+    int align = 0;         // Qt::Alignment
+};
+
+struct Page {
+    QVector<Item> items;
+    int count(const QString& name) const;
+};
+
+// Page margins in twips.
+struct Margins {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// Each margin raised to the device's minimum where it is smaller.
+Margins Clamp(const Margins& wanted, const Margins& minimum);
+
+// The report's pages: the report header once, the page header on every page,
+// one detail row per record (a row never splits: one that does not fit above
+// the page footer goes to the next page), the page footer at the bottom of
+// every page, the report footer after the last row (an empty one never opens
+// a page). `title` is printed by the title label.
+QVector<Page> Paginate(const QVector<Record>& records, const Layout& layout, const QSize& pageTwips,
+                       const Margins& margins, const QString& title);
+
+// Paints one page; the painter's unit must be the twip, its origin the
+// paper's top-left corner.
+void PaintPage(QPainter* painter, const Page& page);
+
+// Prints the records onto the printer: its paper size and minimum margins
+// decide the pages, the margins are clamped to its minimum. Returns false
+// when the printer cannot start.
+bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout& layout,
+                 const Margins& margins, const QString& title);
+
+} // namespace hx::report

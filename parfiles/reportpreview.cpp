@@ -1,0 +1,79 @@
+#include "parfiles/reportpreview.h"
+
+#include "link/dataenvironment.h"
+#include "link/state.h"
+#include "platform/messagebox.h"
+
+#include <QFile>
+#include <QPrinter>
+
+namespace hx {
+
+namespace {
+
+// Why a printer did not start, as far as we can tell.
+QString FailureReason(QPrinter* printer)
+{
+    const QString path = printer->outputFileName();
+    if (path.isEmpty())
+        return printer->printerName();
+    const bool existed = QFile::exists(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    file.close();
+    if (!existed)
+        QFile::remove(path);
+    return path;
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(const QVector<report::Record>& records, const report::Layout& layout,
+                             const report::Margins& margins, const QString& title)
+    : QPrintPreviewDialog(static_cast<QWidget*>(nullptr)), records_(records), layout_(layout), margins_(margins), title_(title)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QString::fromLatin1(layout.name));
+    setWindowTitle(title);
+    printer()->setFullPage(true);
+    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(p); });
+}
+
+ReportPreview* PrintParameterFile(const print::Source& in)
+{
+    const print::Procedure& procedure = print::ProcedureFor(print::ReleaseNumber(in.source));
+    const dataenv::Command* command = dataenv::FindRecordset(QString::fromLatin1(procedure.recordset));
+    const report::Layout* layout = report::FindLayout(QString::fromLatin1(procedure.report));
+    Q_ASSERT(command && layout);
+    QVector<QStringList> stored;
+    QString reason;
+    if (!dataenv::ReadTable(*command, {QStringLiteral("variabile"), QStringLiteral("valore"), QStringLiteral("unità")},
+                            &stored, &reason)) {
+        const bool it = LanguageIndex == 0;
+        const QString table = QString::fromLatin1(command->table);
+        MsgBox(JoinLines({(it ? QStringLiteral("Impossibile aprire la tabella di stampa %1 nel database dei parametri %2.")
+                              : QStringLiteral("The print table %1 cannot be opened in the parameter database %2."))
+                              .arg(table, DatabasePath),
+                          reason}),
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("HX4400 Loader"));
+        return nullptr;
+    }
+    const QString title = in.destination.isEmpty() ? in.source : in.destination;
+    auto* preview = new ReportPreview(print::BuildRecords(in.rows, in.bits, procedure), *layout, procedure.margins, title);
+    preview->show();
+    return preview;
+}
+
+bool ReportPreview::printTo(QPrinter* printer)
+{
+    if (report::PrintReport(printer, records_, layout_, margins_, title_))
+        return true;
+    const bool it = LanguageIndex == 0;
+    MsgBox(JoinLines({it ? QStringLiteral("La stampante non si avvia.") : QStringLiteral("The printer cannot start."),
+                      FailureReason(printer)}),
+           MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("HX4400 Loader"));
+    return false;
+}
+
+} // namespace hx

@@ -1,0 +1,43 @@
+#pragma once
+// The preview window of a printed parameter report: a modeless top-level
+// print preview that keeps its own records, so it goes on working after the
+// editor that printed it has closed. Its Print button goes through Qt's print
+// dialog, to a printer or a PDF file.
+#include "parfiles/printing.h"
+#include "parfiles/report.h"
+
+#include <QPrintPreviewDialog>
+#include <QVector>
+
+namespace hx {
+
+class ReportPreview : public QPrintPreviewDialog {
+    Q_OBJECT
+public:
+    // The window is titled `title`, which the report prints as its title.
+    ReportPreview(const QVector<report::Record>& records, const report::Layout& layout,
+                  const report::Margins& margins, const QString& title);
+
+    const QVector<report::Record>& records() const { return records_; }
+    const report::Layout& layout() const { return layout_; }
+    const report::Margins& margins() const { return margins_; }
+
+    // Prints the report onto a printer, as the preview's Print does; a printer
+    // that cannot start gives a message with the reason.
+    bool printTo(QPrinter* printer);
+
+private:
+    QVector<report::Record> records_;
+    const report::Layout& layout_;
+    report::Margins margins_;
+    QString title_;
+};
+
+// The print of an open parameter file: the procedure of its release, the
+// release's print table opened read-only from the parameter database, the
+// records built in memory and shown in a new preview titled with the
+// destination (else the source). A database file or print table that cannot
+// be opened gives a message naming both, and no preview (nullptr).
+ReportPreview* PrintParameterFile(const print::Source& in);
+
+} // namespace hx

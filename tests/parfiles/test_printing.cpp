@@ -1,0 +1,207 @@
+// Printing an open parameter file: the parameter database opened read-only
+// (a missing file or print table gives a message naming both and no
+// preview), the preview window, and the print tables the program ships.
+#include "link/dataenvironment.h"
+#include "link/state.h"
+#include "parfiles/reportpreview.h"
+#include "previews.h"
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QPrinter>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace hx;
+
+namespace {
+
+QByteArray Hash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+print::Source Source32(const QString& source, const QString& destination = QString())
+{
+    print::Source in;
+    in.source = source;
+    in.destination = destination;
+    in.rows << print::ParamRow{"STATUS", "1", "-"} << print::ParamRow{"Acceleration", "120", "rpm/s"};
+    for (int b = 0; b < 16; ++b)
+        in.bits << print::BitText{QString("Bit %1").arg(b), "x", b == 0 ? "Enabled" : "x"};
+    return in;
+}
+
+void CloseAll()
+{
+    for (ReportPreview* p : Previews())
+        delete p;
+}
+
+} // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+
+    QString shipped_ = QStringLiteral(HX_DATABASE_PATH);
+
+private slots:
+    void init()
+    {
+        ResetSharedState();
+        DatabasePath = shipped_;
+    }
+    void cleanup() { CloseAll(); }
+
+    // A database file or print table that cannot be opened: a message naming
+    // both, in the user's language, and no preview. A missing file is not
+    // created.
+    void databaseRefused_data()
+    {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("missing file") << false << 1
+            << "The print table parametri32 cannot be opened in the parameter database %1.";
+        QTest::newRow("missing file, Italian") << false << 0
+            << "Impossibile aprire la tabella di stampa parametri32 nel database dei parametri %1.";
+        QTest::newRow("no print table") << true << 1
+            << "The print table parametri32 cannot be opened in the parameter database %1.";
+    }
+    void databaseRefused()
+    {
+        QFETCH(bool, fileExists);
+        QFETCH(int, language);
+        QFETCH(QString, firstLine);
+        QTemporaryDir dir;
+        DatabasePath = dir.filePath("hx4400Rel2000.sqlite");
+        LanguageIndex = language;
+        if (fileExists) {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
+            db.setDatabaseName(DatabasePath);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("CREATE TABLE Motor (codice TEXT)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("make");
+        const QByteArray before = Hash(DatabasePath);
+        MsgSeam msgs;
+        QVERIFY(!PrintParameterFile(Source32("/data/a.32d")));
+        QCOMPARE(msgs.boxes.size(), 1);
+        QCOMPARE(msgs.boxes.at(0).icon, MsgIcon::Critical);
+        QCOMPARE(msgs.boxes.at(0).title, QString("HX4400 Loader"));
+        const QStringList lines = msgs.boxes.at(0).text.split('\r');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), firstLine.arg(DatabasePath));
+        QVERIFY(!lines.at(1).isEmpty());
+        QVERIFY(Previews().isEmpty());
+        QCOMPARE(QFile::exists(DatabasePath), fileExists);
+        QCOMPARE(Hash(DatabasePath), before);
+    }
+
+    // The preview: top-level, modeless, titled with the destination if one
+    // was saved, else the source; it keeps its own records.
+    void preview_data()
+    {
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("opened only") << "" << "/data/a.32d";
+        QTest::newRow("saved") << "/data/b.32d" << "/data/b.32d";
+    }
+    void preview()
+    {
+        QFETCH(QString, destination);
+        QFETCH(QString, title);
+        const QByteArray before = Hash(shipped_);
+        MsgSeam msgs;
+        ReportPreview* p = PrintParameterFile(Source32("/data/a.32d", destination));
+        QVERIFY(p);
+        QVERIFY(msgs.boxes.isEmpty());
+        QCOMPARE(Previews(), QList<ReportPreview*>{p});
+        QVERIFY(p->isWindow());
+        QVERIFY(!p->parentWidget());
+        QVERIFY(p->isVisible());
+        QVERIFY(!p->isModal());
+        QCOMPARE(p->windowTitle(), title);
+        QCOMPARE(QString(p->layout().name), QString("DataReport32"));
+        QCOMPARE(p->margins().top, 50);
+        QCOMPARE(p->records().size(), 2);
+        QCOMPARE(p->records().at(0).variabile, QString("Acceleration"));
+        QCOMPARE(p->records().at(1).valore, QString("Enabled"));
+        QCOMPARE(Hash(shipped_), before);
+    }
+
+    // A second print beside an open preview opens another preview.
+    void secondPrintOpensAnother()
+    {
+        ReportPreview* a = PrintParameterFile(Source32("/data/a.32d"));
+        print::Source second = Source32("/data/a.32d");
+        second.rows[1].value = "240";
+        ReportPreview* b = PrintParameterFile(second);
+        QVERIFY(a && b && a != b);
+        QCOMPARE(Previews().size(), 2);
+        QCOMPARE(a->records().at(0).valore, QString("120"));
+        QCOMPARE(b->records().at(0).valore, QString("240"));
+    }
+
+    // A printer that cannot start: a message with the reason.
+    void printerDoesNotStart()
+    {
+        ReportPreview* p = PrintParameterFile(Source32("/data/a.32d"));
+        QVERIFY(p);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName("/nonexistent-folder/r.pdf");
+        MsgSeam msgs;
+        QVERIFY(!p->printTo(&printer));
+        QCOMPARE(msgs.boxes.size(), 1);
+        QCOMPARE(msgs.boxes.at(0).icon, MsgIcon::Critical);
+        QVERIFY2(msgs.boxes.at(0).text.startsWith("La stampante non si avvia.\r/nonexistent-folder/r.pdf: "),
+                 qPrintable(msgs.boxes.at(0).text));
+    }
+
+    // The data environment's commands, and the print tables' reading.
+    void commands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("recordset");
+        QTest::newRow("1.0") << "parameter" << "parametri10" << "rsparameter";
+        QTest::newRow("1.1") << "parameter11" << "parametri11" << "rsparameter11";
+        QTest::newRow("1.4") << "parameter14" << "parametri14" << "rsparameter14";
+        QTest::newRow("2.0") << "parameter20" << "parametri20" << "rsparameter20";
+        QTest::newRow("3.0") << "parameter30" << "parametri30" << "rsparameter30";
+        QTest::newRow("3.2") << "parameter32" << "parametri32" << "rsparameter32";
+        QTest::newRow("4.0") << "parameter40" << "parametri40" << "rsparameter40";
+        QTest::newRow("5.0") << "parameter50" << "parametri50" << "rsparameter50";
+        QTest::newRow("5.2") << "parameter52" << "parametri52" << "rsparameter52";
+        QTest::newRow("motors") << "Motor" << "Motor" << "rsMotor";
+    }
+    void commands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, table);
+        QFETCH(QString, recordset);
+        const dataenv::Command* c = dataenv::FindCommand(command);
+        QVERIFY(c);
+        QCOMPARE(QString(c->table), table);
+        QCOMPARE(QString(c->recordset), recordset);
+        QCOMPARE(dataenv::FindRecordset(recordset), c);
+        QVector<QStringList> rows;
+        QString reason;
+        const QStringList fields = command == "Motor" ? QStringList{"codice"} : QStringList{"variabile", "valore", "unità"};
+        QVERIFY2(dataenv::ReadTable(*c, fields, &rows, &reason), qPrintable(reason));
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first().size(), fields.size());
+    }
+};
+
+QTEST_MAIN(TestPrinting)
+#include "test_printing.moc"

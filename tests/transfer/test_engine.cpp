@@ -1,0 +1,346 @@
+// The transfer engine against the simulated drive: each job's requests in
+// order and to the byte, the per-word rule, a dead word, a pulled cable and a
+// cancel.
+#include "transfer/engine.h"
+
+#include "support/frames.h"
+#include "support/simlink.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using hx::TransferEnd;
+using hxtest::hex;
+using hxtest::writeFrame;
+using hx::TransferHooks;
+using hx::TransferOutcome;
+using hxsim::Fault;
+using hxsim::FaultKind;
+using hxsim::Power;
+
+namespace {
+
+// A parameter image of its own: values that differ from the drive's.
+QVector<int> fileImage()
+{
+    QVector<int> image(1024);
+    for (int k = 0; k < 1024; ++k)
+        image[k] = k < 768 ? 1000 + k : -1;
+    image[3] = 65535;  // the same word as -1
+    image[4] = 40960;  // the same word as -24576
+    return image;
+}
+
+QVector<qint16> firmwareWords()
+{
+    QVector<qint16> words(10240);
+    for (int j = 0; j < 10240; ++j)
+        words[j] = static_cast<qint16>(j * 5 - 20000);
+    return words;
+}
+
+enum class Job { Upload, Parameters, Firmware };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Job)
+
+class EngineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void uploadFrames();
+    void parameterFrames();
+    void firmwareFrames();
+    void perWordRule_data();
+    void perWordRule();
+    void deadWord();
+    void pulledCable();
+    void cancel();
+
+private:
+    // Runs a job; progress values land in progress_, and the hook given runs
+    // after each progress call.
+    TransferOutcome run(Job job, int driveNumber);
+
+    std::unique_ptr<hxtest::SimLink> link_;
+    QList<int> progress_;
+    std::function<void(int)> onProgress_;
+    std::function<bool()> cancelled_;
+    QVector<qint16> uploaded_;
+};
+
+void EngineTest::init()
+{
+    link_ = std::make_unique<hxtest::SimLink>(5, 3200);
+    QVERIFY(link_->start());
+    QVERIFY(link_->open());
+    link_->drive().loadParameterArea();
+    link_->drive().setRequestLogLimit(20000); // a firmware download is 10241 requests
+    progress_.clear();
+    onProgress_ = nullptr;
+    cancelled_ = nullptr;
+    uploaded_.clear();
+}
+
+void EngineTest::cleanup()
+{
+    link_.reset();
+}
+
+TransferOutcome EngineTest::run(Job job, int driveNumber)
+{
+    link_->drive().clearRequests();
+    TransferHooks hooks;
+    hooks.progress = [this](int v) {
+        progress_.append(v);
+        if (onProgress_)
+            onProgress_(v);
+    };
+    hooks.cancelled = [this] { return cancelled_ && cancelled_(); };
+    switch (job) {
+    case Job::Upload:
+        return hx::RunUpload(driveNumber, uploaded_, hooks);
+    case Job::Parameters:
+        return hx::RunParameterDownload(driveNumber, fileImage(), hooks);
+    case Job::Firmware:
+        return hx::RunFirmwareDownload(driveNumber, firmwareWords(), hooks);
+    }
+    return {};
+}
+
+void EngineTest::uploadFrames()
+{
+    hxsim::Drive& d = link_->drive();
+    d.setWord(0x3800, -32768, false);
+    d.setWord(0x3BFF, 32767, false);
+    const TransferOutcome out = run(Job::Upload, 5);
+    QCOMPARE(out.end, TransferEnd::Done);
+
+    const QList<hxsim::Request> log = d.requests();
+    QCOMPARE(log.size(), 1024);
+    QCOMPARE(log.first().frame.toHex(' '), hex("45 38 00").toHex(' '));
+    QCOMPARE(log.at(1).frame.toHex(' '), hex("45 38 01").toHex(' '));
+    QCOMPARE(log.last().frame.toHex(' '), hex("45 3B FF").toHex(' '));
+    QCOMPARE(uploaded_.size(), 1024);
+    for (int k = 0; k < 1024; ++k) {
+        QCOMPARE(log.at(k).address, 14336 + k);
+        QCOMPARE(int(uploaded_.at(k)), int(d.word(0x3800 + k, false)));
+    }
+    QCOMPARE(int(uploaded_.first()), -32768);
+    QCOMPARE(int(uploaded_.last()), 32767);
+
+    QCOMPARE(progress_.size(), 1024);
+    QCOMPARE(progress_.first(), 1);
+    QCOMPARE(progress_.last(), 1024);
+}
+
+void EngineTest::parameterFrames()
+{
+    hxsim::Drive& d = link_->drive();
+    d.setDriveNumber(1);
+    d.setPower(Power::Download);
+    QVector<int> kept(1024);
+    for (int k = 0; k < 1024; ++k)
+        kept[k] = d.word(0x3C00 + k, false);
+
+    const TransferOutcome out = run(Job::Parameters, 0);
+    QCOMPARE(out.end, TransferEnd::Done);
+
+    const QList<hxsim::Request> log = d.requests();
+    QCOMPARE(log.size(), 3073);
+    QCOMPARE(log.first().frame.toHex(' '), hex("40 3C 00").toHex(' '));
+    QCOMPARE(log.at(1023).frame.toHex(' '), hex("40 3F FF").toHex(' '));
+    const QVector<int> image = fileImage();
+    for (int k = 0; k < 1024; ++k) {
+        // Phase 1 reads the kept block, phase 2 writes what it read behind
+        // the image, phase 3 writes the file's values.
+        QCOMPARE(log.at(k).address, 15360 + k);
+        QVERIFY(!log.at(k).write);
+        QCOMPARE(log.at(1024 + k).frame.toHex(' '), writeFrame(0, 48128 + k, kept[k]).toHex(' '));
+        QCOMPARE(log.at(2048 + k).frame.toHex(' '), writeFrame(0, 47104 + k, image[k]).toHex(' '));
+    }
+    // 65535 and -1 alike are FF FF; 40960 is A0 00.
+    QCOMPARE(log.at(2048 + 3).frame.mid(3, 2).toHex(' '), hex("FF FF").toHex(' '));
+    QCOMPARE(log.at(2048 + 4).frame.mid(3, 2).toHex(' '), hex("A0 00").toHex(' '));
+    // The commit: 20547 to word 789.
+    QCOMPARE(log.last().frame.toHex(' '), hex("80 03 15 50 43 2B").toHex(' '));
+
+    QCOMPARE(d.commits().size(), 1);
+    QCOMPARE(d.power(), Power::On);
+    for (int k = 0; k < 1024; ++k) {
+        QCOMPARE(int(d.word(0x3800 + k, false)), int(qint16(image[k])));
+        QCOMPARE(int(d.word(0x3C00 + k, false)), kept[k]);
+    }
+
+    QCOMPARE(progress_.size(), 3072);
+    QCOMPARE(progress_.first(), 1);
+    QCOMPARE(progress_.at(1023), 1024);
+    QCOMPARE(progress_.at(2047), 2048);
+    QCOMPARE(progress_.last(), 3072);
+}
+
+void EngineTest::firmwareFrames()
+{
+    hxsim::Drive& d = link_->drive();
+    d.setPower(Power::Download);
+    const TransferOutcome out = run(Job::Firmware, 0);
+    QCOMPARE(out.end, TransferEnd::Done);
+
+    const QList<hxsim::Request> log = d.requests();
+    QCOMPARE(log.size(), 10241);
+    const QVector<qint16> words = firmwareWords();
+    QCOMPARE(log.first().frame.toHex(' '), writeFrame(0, 0x9000, -20000).toHex(' '));
+    QCOMPARE(log.at(10239).address, 0xB7FF);
+    for (int j = 0; j < 10240; ++j)
+        QCOMPARE(log.at(j).value, int(words[j]));
+    QCOMPARE(log.last().frame.toHex(' '), hex("80 03 15 46 43 21").toHex(' '));
+    QCOMPARE(d.commits().size(), 1);
+    QCOMPARE(d.commits().first().code, 17987);
+    QCOMPARE(d.firmware(), words);
+
+    // Progress counts bytes.
+    QCOMPARE(progress_.size(), 10240);
+    QCOMPARE(progress_.first(), 2);
+    QCOMPARE(progress_.last(), 20480);
+}
+
+void EngineTest::perWordRule_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<int>("word");     // request of the job hit by the fault
+    QTest::addColumn<int>("address");  // its address
+    QTest::addColumn<int>("failures"); // failed tries for it, and for the next word
+    QTest::addColumn<QString>("result");
+
+    // A call is six tries: 24 failed tries are four failed calls, and the
+    // fifth call gets through; 30 are five failed calls.
+    QTest::newRow("upload, 24") << Job::Upload << 10 << 0x380A << 24 << "";
+    QTest::newRow("upload, 30") << Job::Upload << 10 << 0x380A << 30 << "Checksum error";
+    QTest::newRow("kept block read, 30") << Job::Parameters << 0 << 0x3C00 << 30 << "Checksum error";
+    QTest::newRow("kept block write, 24") << Job::Parameters << 1029 << 0xBC05 << 24 << "";
+    QTest::newRow("image write, 24") << Job::Parameters << 2048 << 0xB800 << 24 << "";
+    QTest::newRow("image write, 30") << Job::Parameters << 3071 << 0xBBFF << 30 << "Echo error";
+    QTest::newRow("firmware, 24") << Job::Firmware << 10238 << 0xB7FE << 24 << "";
+    QTest::newRow("firmware, 30") << Job::Firmware << 0 << 0x9000 << 30 << "Echo error";
+}
+
+void EngineTest::perWordRule()
+{
+    QFETCH(Job, job);
+    QFETCH(int, word);
+    QFETCH(int, address);
+    QFETCH(int, failures);
+    QFETCH(QString, result);
+
+    hxsim::Drive& d = link_->drive();
+    const int driveNumber = job == Job::Upload ? 5 : 0;
+    if (job != Job::Upload)
+        d.setPower(Power::Download);
+
+    Fault f;
+    f.kind = FaultKind::WrongChecksum; // reads: "Checksum error"; writes: "Echo error"
+    f.count = failures;
+    f.address = address;
+    d.setFault(f);
+    // Once the word is through, the next one fails as often: its count
+    // starts afresh.
+    const int unit = job == Job::Firmware ? 2 : 1;
+    const int progressAfterWord = (word + 1) * unit;
+    bool armed = false;
+    onProgress_ = [&](int v) {
+        if (v == progressAfterWord && !armed) {
+            armed = true;
+            Fault next = f;
+            next.address = address + 1;
+            d.setFault(next);
+        }
+    };
+
+    const TransferOutcome out = run(job, driveNumber);
+    const QList<hxsim::Request> log = d.requests();
+    auto toAddress = [&log](int a) {
+        int n = 0;
+        for (const hxsim::Request& r : log)
+            n += r.address == a;
+        return n;
+    };
+
+    if (failures == 24) {
+        QCOMPARE(out.end, TransferEnd::Done);
+        QCOMPARE(toAddress(address), 25);
+        QCOMPARE(toAddress(address + 1), 25);
+        QCOMPARE(d.commits().size(), job == Job::Upload ? 0 : 1);
+        // The four failed calls of a word each ran an event pass, at the
+        // progress value before the word.
+        QCOMPARE(progress_.count(progressAfterWord - unit), word == 0 ? 4 : 5);
+        return;
+    }
+    QCOMPARE(out.end, TransferEnd::LinkLost);
+    QCOMPARE(out.word, word);
+    QCOMPARE(out.address, address);
+    QCOMPARE(out.result, result);
+    // Thirty tries, then nothing more: no further word and no commit.
+    QCOMPARE(toAddress(address), 30);
+    QCOMPARE(log.last().address, address);
+    QCOMPARE(log.size(), word + 30);
+    QVERIFY(d.commits().isEmpty());
+    QCOMPARE(toAddress(789), 0);
+}
+
+void EngineTest::deadWord()
+{
+    // A drive that stops answering at word 3: five calls of six tries of 0.3 s.
+    hxsim::Drive& d = link_->drive();
+    Fault f;
+    f.kind = FaultKind::Silent;
+    f.address = 0x3803;
+    d.setFault(f);
+    QElapsedTimer t;
+    t.start();
+    const TransferOutcome out = run(Job::Upload, 5);
+    const qint64 ms = t.elapsed();
+    QCOMPARE(out.end, TransferEnd::LinkLost);
+    QCOMPARE(out.word, 3);
+    QCOMPARE(out.address, 0x3803);
+    QCOMPARE(out.result, QStringLiteral("Timeout error"));
+    QCOMPARE(d.requests().size(), 3 + 30);
+    QVERIFY2(ms >= 30 * 300, qPrintable(QString::number(ms)));
+    // Between the five calls the event loop ran four times.
+    QCOMPARE(progress_.count(3), 5);
+}
+
+void EngineTest::pulledCable()
+{
+    hxsim::Drive& d = link_->drive();
+    d.setPower(Power::Download);
+    onProgress_ = [this](int v) {
+        if (v == 2 * 100)
+            link_->sim.server().closePty();
+    };
+    const TransferOutcome out = run(Job::Firmware, 0);
+    QCOMPARE(out.end, TransferEnd::LinkLost);
+    QCOMPARE(out.word, 100);
+    QCOMPARE(out.address, 0x9000 + 100);
+    QCOMPARE(out.result, QStringLiteral("Timeout error"));
+    QVERIFY(d.commits().isEmpty());
+    QCOMPARE(progress_.last(), 200);
+}
+
+void EngineTest::cancel()
+{
+    hxsim::Drive& d = link_->drive();
+    d.setPower(Power::Download);
+    cancelled_ = [this] { return progress_.size() == 8; };
+    const TransferOutcome out = run(Job::Parameters, 0);
+    QCOMPARE(out.end, TransferEnd::Cancelled);
+    QCOMPARE(d.requests().size(), 8);
+    QVERIFY(d.commits().isEmpty());
+    QCOMPARE(d.power(), Power::Download);
+}
+
+QTEST_GUILESS_MAIN(EngineTest)
+#include "test_engine.moc"

@@ -1,0 +1,76 @@
+#pragma once
+// The transfer engine: the requests of the three memory transfers, word by
+// word, without any window. Each word goes through the per-word rule: up to
+// five calls of SendReceive (each itself up to six tries), the first "No
+// error" ending them, the count starting afresh for every word. After every
+// word, and between the failed calls of a word, the caller's progress hook
+// runs one event pass; a cancel is taken after each of them.
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace hx {
+
+// One run of consecutive words of a transfer.
+struct TransferPhase {
+    int base;           // drive address of the first word
+    int count;          // words
+    bool write;         // false: read
+    bool workingMemory; // the memory flag: false selects the non-volatile memory
+};
+
+// Upload: the non-volatile parameter image.
+inline constexpr TransferPhase kUploadPhases[] = {{0x3800, 1024, false, false}};
+// Parameter download: the kept block read, copied to working memory behind
+// the image, then the file's image written.
+inline constexpr TransferPhase kParameterPhases[] = {
+    {0x3C00, 1024, false, false},
+    {0xBC00, 1024, true, true},
+    {0xB800, 1024, true, true},
+};
+// Firmware download.
+inline constexpr TransferPhase kFirmwarePhases[] = {{0x9000, 10240, true, true}};
+
+// The commit word and the codes written to it after a download.
+constexpr int kCommitAddress = 789;
+constexpr int kParameterCommitCode = 20547; // 0x5043
+constexpr int kFirmwareCommitCode = 17987;  // 0x4643
+
+// Calls of SendReceive for one word at most.
+constexpr int kCallsPerWord = 5;
+
+enum class TransferEnd {
+    Done,
+    LinkLost,  // a word failed five calls: nothing more was sent
+    Cancelled, // the cancel hook said so after a word or a failed call
+};
+
+struct TransferOutcome {
+    TransferEnd end = TransferEnd::Done;
+    int word = -1;    // LinkLost: the job's request that failed, counted from 0
+    int address = -1; // LinkLost: its drive address
+    QString result;   // LinkLost: the result text of its last call
+};
+
+struct TransferHooks {
+    // Shows the progress value and runs one event pass. Called after every
+    // word with the new value, and between the failed calls of a word with
+    // the value as it stands.
+    std::function<void(int value)> progress;
+    // Asked after each progress call; true ends the transfer as cancelled.
+    std::function<bool()> cancelled;
+};
+
+// The upload: 1024 words read into words (signed, as the drive answers).
+// Progress 1 to 1024.
+TransferOutcome RunUpload(int driveNumber, QVector<qint16>& words, const TransferHooks& hooks);
+
+// The parameter download of the file's 1024 values (each sent as its low 16
+// bits), then the parameter commit code. Progress 1 to 3072.
+TransferOutcome RunParameterDownload(int driveNumber, const QVector<int>& image, const TransferHooks& hooks);
+
+// The firmware download of 10240 words, then the firmware commit code.
+// Progress in bytes: 2 to 20480.
+TransferOutcome RunFirmwareDownload(int driveNumber, const QVector<qint16>& words, const TransferHooks& hooks);
+
+} // namespace hx
