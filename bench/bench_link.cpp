@@ -5,6 +5,7 @@
 //
 // Goal: ratio <= 1.05 and CPU share <= 5 %.
 #include "benchclock.h"
+#include "benchsim.h"
 #include "link/protocol.h"
 #include "link/serialwindow.h"
 
@@ -38,12 +39,11 @@ int main(int argc, char** argv)
     const int count = 1024;
 
     QProcess sim;
-    sim.start(QStringLiteral(HXSIM_PATH), {"--drive", "1", "--baud", QString::number(baud)});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+    const QString device = hxbench::StartHxsim(sim, {"--drive", "1", "--baud", QString::number(baud)});
+    if (device.isEmpty()) {
         std::fprintf(stderr, "bench_link: the drive simulator did not start\n");
         return 1;
     }
-    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
     qputenv("HXLOADER_COM1", device.toLocal8Bit());
 
     SerialPortControl& port = MSComm1();

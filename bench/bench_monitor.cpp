@@ -22,6 +22,9 @@
 #include "platform/registry.h"
 #include "platform/windowids.h"
 
+#include "benchclock.h"
+#include "benchsim.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -29,7 +32,6 @@
 #include <QProcess>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
 
 using namespace hx;
 
@@ -37,9 +39,7 @@ namespace {
 
 double CpuSeconds()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    return hxbench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // Times each tick of a window's timer: from its timer event to the end of
@@ -152,12 +152,11 @@ int main(int argc, char** argv)
     }
 
     QProcess sim;
-    sim.start(QStringLiteral(HXSIM_PATH), {"--drive", "1", "--baud", QString::number(baud)});
-    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) {
+    const QString device = hxbench::StartHxsim(sim, {"--drive", "1", "--baud", QString::number(baud)});
+    if (device.isEmpty()) {
         std::fprintf(stderr, "bench_monitor: the drive simulator did not start\n");
         return 1;
     }
-    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
     qputenv("HXLOADER_COM1", device.toLocal8Bit());
     MSComm1().setCommPort(1);
 

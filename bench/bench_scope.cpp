@@ -19,6 +19,7 @@
 // S (default 20) is each phase of 3; M is the run of 4. --skip-history
 // leaves out 1 and 2 (3 then starts with what the paced drive has sent).
 #include "benchclock.h"
+#include "benchsim.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
 #include "monitor/monitor.h"
@@ -98,10 +99,7 @@ class Sim {
 public:
     Sim(int port, const QStringList& args) : port_(port)
     {
-        process_.start(QStringLiteral(HXSIM_PATH), args);
-        if (!process_.waitForStarted(5000) || !process_.waitForReadyRead(5000))
-            return;
-        const QString device = QString::fromLocal8Bit(process_.readLine()).trimmed();
+        const QString device = hxbench::StartHxsim(process_, args);
         qputenv(QByteArray("HXLOADER_COM") + QByteArray::number(port), device.toLocal8Bit());
         ok = !device.isEmpty();
     }

@@ -12,6 +12,7 @@
 // Unpaced, each run is made three times and the fastest counts, so that the
 // load of a shared machine weighs less.
 #include "bench/benchclock.h"
+#include "bench/benchsim.h"
 #include "link/captions.h"
 #include "link/commstate.h"
 #include "link/protocol.h"
@@ -67,14 +68,8 @@ public:
     bool start(int baud, const QString& pipe)
     {
         pipe_ = pipe;
-        proc_.start(QStringLiteral(HXSIM_PATH), {"--drive", "1", "--release", "3200", "--baud", QString::number(baud),
-                                                 "--control", pipe});
-        if (!proc_.waitForStarted(5000))
-            return false;
-        while (!proc_.canReadLine())
-            if (!proc_.waitForReadyRead(5000))
-                return false;
-        device_ = QString::fromLocal8Bit(proc_.readLine()).trimmed();
+        device_ = hxbench::StartHxsim(proc_, {"--drive", "1", "--release", "3200", "--baud", QString::number(baud),
+                                              "--control", pipe});
         return !device_.isEmpty();
     }
     void stop()

@@ -36,8 +36,6 @@ public:
     // A range of doubles and the step of one turn of the dial; labels are
     // the numbers drawn at the ends and the middle of the scale.
     void setRange(double min, double max, double step);
-    double rangeMin() const { return min_; }
-    double rangeMax() const { return max_; }
 
     double value() const { return value_; }
     // Held within the range (a pair knob goes to the pair nearest the value).

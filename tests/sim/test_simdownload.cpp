@@ -150,6 +150,24 @@ void SimDownloadTest::partialFrameDroppedBySwitch()
     d.setPower(Power::On);
     exchange(readFrame(1, 600), readAnswer(readFrame(1, 600), 0x0102));
     QCOMPARE(d.requests().size(), 2);
+
+    // Two reads in one write; the drive is switched off and on while it
+    // answers the first (held back 300 ms): the second, heard before the
+    // switch, is lost with it.
+    d.setWord(601, 0x0304);
+    hxsim::Fault slow;
+    slow.kind = hxsim::FaultKind::Delay;
+    slow.delayMs = 300;
+    slow.address = 600;
+    slow.count = 1;
+    d.setFault(slow);
+    QVERIFY(line_->send(readFrame(1, 600) + readFrame(1, 601)));
+    QTest::qWait(100);
+    d.setPower(Power::Off);
+    d.setPower(Power::On);
+    QCOMPARE(line_->receive(6, 3000).toHex(' '), readAnswer(readFrame(1, 600), 0x0102).toHex(' '));
+    QCOMPARE(line_->collectFor(300), QByteArray());
+    QCOMPARE(d.requests().size(), 3);
 }
 
 void SimDownloadTest::commits_data()
