@@ -186,6 +186,12 @@ void PhasingWindow::onLoad()
 void PhasingWindow::Command1_Click()
 {
     HandlerGuard guard(this);
+    // Nothing of an earlier check stays beside this one's readings.
+    for (QLineEdit* box : orv)
+        box->setText(QString());
+    for (QLineEdit* box : {orv_max, orv_min, difference})
+        box->setText(QString());
+
     std::array<int, kPhasingReadings> readings{};
     for (int k = 0; k < kPhasingReadings; ++k) {
         QString value;

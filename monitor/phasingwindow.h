@@ -26,7 +26,8 @@ public:
     // offset and the two current limits. A failed read leaves its field as
     // designed; one communication-error box follows.
     void onLoad() override;
-    // The check: the readings, then the verdict. A failed reading stops it
+    // The check: it empties the readings and the test values first, then
+    // reads the readings, then gives the verdict. A failed reading stops it
     // (the communication-error box, no verdict, nothing written); a spread
     // beyond "Max Difference" stops it with "Phasing ABORT System"; an
     // accepted average is written to the drive and "Average Value is OK"

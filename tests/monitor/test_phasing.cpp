@@ -237,6 +237,38 @@ private slots:
         QCOMPARE(w->orv_max->text().isEmpty(), filled < 16);
     }
 
+    // A check starts empty: a failed check after a good one shows only its
+    // own readings, and no largest, smallest or spread of the earlier one.
+    void checkClearsTheEarlierOne()
+    {
+        Fixture fx(5200);
+        QVERIFY(fx.ok);
+        QVERIFY(fx.link.open());
+        auto& phasing = hxsim::Phasing::attach(fx.drive());
+        phasing.setReadings(512, 14);
+        PhasingWindow* w = OpenPhasing();
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QCOMPARE(fx.seam.boxes[0].text, QString("Average Value is OK"));
+        QCOMPARE(Texts(w->orv), QStringList({"505", "505", "506", "507", "508", "509", "510", "511", "512", "513",
+                                             "514", "515", "516", "517", "518", "519"}));
+        QCOMPARE(w->orv_max->text(), QString("519"));
+        QCOMPARE(w->orv_min->text(), QString("505"));
+        QCOMPARE(w->difference->text(), QString("14"));
+
+        // Readings 380 apart, and the eighth reading (word 990) fails.
+        phasing.setReadings(700, 380);
+        fx.drive().setFault(FailRequests(990, 1));
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QCOMPARE(fx.seam.boxes.size(), 2);
+        QCOMPARE(fx.seam.boxes[1].title, kCommTitleIt);
+        QCOMPARE(Texts(w->orv), QStringList({"510", "535", "560", "586", "611", "636", "662", "687", "", "", "", "",
+                                             "", "", "", ""}));
+        QCOMPARE(w->orv_max->text(), QString());
+        QCOMPARE(w->orv_min->text(), QString());
+        QCOMPARE(w->difference->text(), QString());
+    }
+
     // A drive that stays silent: the first reading's time-out ends the check.
     void silentDrive()
     {
