@@ -1,7 +1,8 @@
 // The real program, started and ended in a child process built like the rest
 // of the suite (with the sanitizers under scripts/test): a new user's road to
 // a connected drive, then the program's end with the port open. The end must
-// be clean: exit status 0 and no sanitizer report.
+// be clean: exit status 0, the serial port released by the run itself, and no
+// sanitizer report.
 #include "app/loader.h"
 #include "link/commstate.h"
 #include "link/serialwindow.h"
@@ -28,6 +29,7 @@ using namespace hx;
 namespace {
 
 constexpr int kWalkFailed = 90;
+constexpr int kPortOutlivedRun = 91;
 
 void WalkFailed(const char* why)
 {
@@ -129,7 +131,14 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--walk") == 0) {
         const QString how = QString::fromLocal8Bit(argv[2]);
-        return RunLoader(1, argv, [how] { Walk(how); });
+        const int rc = RunLoader(1, argv, [how] { Walk(how); });
+        // The run itself releases the serial port: nothing is left for the
+        // system to close at the process's end.
+        if (SerialPortWindow::exists()) {
+            std::fprintf(stderr, "walk: the serial port outlived the program's run\n");
+            return kPortOutlivedRun;
+        }
+        return rc;
     }
     QCoreApplication app(argc, argv);
     TestExit test;
