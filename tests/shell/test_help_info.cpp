@@ -7,6 +7,7 @@
 #include "shell/cmdfixture.h"
 #include "shell/windowlists.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -274,13 +275,42 @@ private slots:
         auto* image1 = w->findChild<QLabel*>("Image1");
         QVERIFY(image1);
         QVERIFY(!image1->pixmap().isNull());
-        QVERIFY(!image1->accessibleName().isEmpty());
 
         // Info again only brings it to the front.
         QCOMPARE(Registry::instance().show(win::INFO), w);
         // Nothing but a click closes it: the close lists leave it open.
         CloseList(closelist::COM + closelist::Help + closelist::UtilityA);
         QVERIFY(Registry::instance().isOpen(win::INFO));
+    }
+
+    // What a screen reader names each element of the window (the window
+    // itself: no element).
+    void infoAccessibleNames_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("window") << QString() << "HX4400 Loader";
+        QTest::newRow("Label1") << "Label1" << "HX4400 Loader";
+        QTest::newRow("Label2") << "Label2" << "Release Version 2.0.0";
+        QTest::newRow("Image1") << "Image1" << "HX4400 Loader picture";
+        QTest::newRow("Frame1") << "Frame1" << "Realized By:";
+        QTest::newRow("Label9") << "Label9" << "HX4400 Loader";
+        QTest::newRow("Label10") << "Label10" << "Service and commissioning tool";
+        QTest::newRow("Label11") << "Label11" << "for HX4400 servo drives";
+        QTest::newRow("Label12") << "Label12" << "Serial link 19200 baud";
+        QTest::newRow("Label13") << "Label13" << "Linux edition";
+    }
+    void infoAccessibleNames()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, name);
+        Form* w = Registry::instance().show(win::INFO);
+        QVERIFY(w);
+        QWidget* target = element.isEmpty() ? w : w->findChild<QWidget*>(element);
+        QVERIFY(target);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), name);
     }
 
     void infoClickCloses_data()
