@@ -13,13 +13,16 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <vector>
 
@@ -56,6 +59,21 @@ MenuDef submenu(const char* name, int index, const char* caption, bool enabled)
     return MenuDef{QString::fromLatin1(name), index, QString::fromUtf8(caption), QString(), true, enabled,
                    false, false, {}};
 }
+
+// The menu bar's keys whatever the desktop's style offers: Alt pressed and
+// released alone puts the focus on the menu bar (its first item lit), the
+// arrows move along it and open its menus, Enter runs the lit command and
+// Escape gives the focus back. The look stays the style's.
+class MenuKeysStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 // The menu tree in menu-bar order, each submenu followed by its items.
 std::vector<MenuDef> menuTree()
@@ -129,6 +147,16 @@ MainWindow::MainWindow() : mdi_(new QMdiArea(this))
     setCentralWidget(mdi_);
     buildMenus();
 
+    // The menus from the keyboard: Alt through the menu bar's own handling,
+    // F10 as a press and release of Alt. Created after the menu bar, the
+    // style goes after it.
+    auto* keys = new MenuKeysStyle;
+    keys->setParent(this);
+    menuBar()->setStyle(keys);
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setContext(Qt::WindowShortcut);
+    connect(f10, &QShortcut::activated, this, [this] { focusMenuBar(); });
+
     // Wide enough to show the whole menu bar, within the screen.
     QSize first(qMax(1024, menuBar()->sizeHint().width() + 16), 720);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -188,6 +216,17 @@ void MainWindow::buildMenus()
         action->setEnabled(def.enabled);
         MenuItems::instance().add(def.name, def.index, action);
     }
+}
+
+void MainWindow::focusMenuBar()
+{
+    // The menu bar watches its window for a press of Alt alone (seen as a
+    // shortcut override) and its release: the pair toggles its keyboard
+    // mode. A key event of Alt itself reports Alt among its modifiers.
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 void MainWindow::onLoad()

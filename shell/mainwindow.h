@@ -26,6 +26,10 @@ public:
     // The sub-window that holds a working window, nullptr when it has none.
     QMdiSubWindow* subWindowOf(const Form* form) const;
 
+    // F10: the keyboard focus goes to the menu bar with its first item lit,
+    // as after a press and release of Alt (again: back where it was).
+    void focusMenuBar();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -508,6 +508,59 @@ private slots:
             QVERIFY(MenuItems::instance().item(a.name, a.index));
     }
 
+    // The main menu without a mouse: F10, or Alt pressed and released
+    // alone, lights the menu bar's first item; the arrows move along the bar
+    // (past the items that are off) and into a menu; Enter runs the command.
+    void menuFromTheKeyboard_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("opened"); // empty: nothing
+        QTest::newRow("F10, Down, Enter: COM Setting") << QStringList{"F10", "Down", "Enter"} << win::SERIAL_STATE;
+        QTest::newRow("Alt, Down, Enter: COM Setting") << QStringList{"Alt", "Down", "Enter"} << win::SERIAL_STATE;
+        QTest::newRow("F10, Right, Enter: Download") << QStringList{"F10", "Right", "Enter"} << win::PRG;
+        QTest::newRow("F10, Right, Right, Down, Enter: File Par 40d")
+            << QStringList{"F10", "Right", "Right", "Down", "Enter"} << win::CONV40;
+        QTest::newRow("F10, Right x 3, Enter: Editor") << QStringList{"F10", "Right", "Right", "Right", "Enter"}
+                                                       << win::PARAMETER;
+        QTest::newRow("F10, Escape, Enter: nothing") << QStringList{"F10", "Escape", "Enter"} << QString();
+        QTest::newRow("F10, F10, Enter: nothing") << QStringList{"F10", "F10", "Enter"} << QString();
+    }
+    void menuFromTheKeyboard()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, opened);
+        RegisterStandIns({win::SERIAL_STATE, win::PRG, win::CONV40, win::PARAMETER});
+        QPointer<LanguageWindow> lw = showLanguageWindow();
+        QTest::mouseClick(child<QLabel>(lw, "Label2"), Qt::LeftButton);
+        MainWindow* main = MainWindow::instance();
+        QVERIFY(main);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        g_events.clear();
+        const QHash<QString, Qt::Key> named{{"F10", Qt::Key_F10}, {"Down", Qt::Key_Down}, {"Right", Qt::Key_Right},
+                                            {"Enter", Qt::Key_Return}, {"Escape", Qt::Key_Escape}};
+        for (int i = 0; i < keys.size(); ++i) {
+            const QString key = keys.at(i);
+            // Keys go where the window system sends them: an open menu, else
+            // the focus.
+            QWidget* target = QApplication::activePopupWidget();
+            if (!target)
+                target = QApplication::focusWidget();
+            if (!target)
+                target = main;
+            if (key == "Alt") {
+                QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+                QTest::keyRelease(target, Qt::Key_Alt, Qt::NoModifier);
+            } else {
+                QTest::keyClick(target, named.value(key));
+            }
+            if (i == 0)
+                QCOMPARE(QApplication::focusWidget(), main->menuBar());
+        }
+        QCOMPARE(g_events, opened.isEmpty() ? QStringList() : QStringList{opened + ":load"});
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
     void mainWindowHostsChildWindows()
     {
         RegisterStandIns({win::INFO, win::PRG});
