@@ -2,6 +2,7 @@
 
 #include "link/serialwindow.h"
 #include "link/state.h"
+#include "monitor/scopemath.h"
 #include "monitor/scopestream.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
@@ -18,9 +19,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace hx {
 
@@ -45,6 +48,17 @@ constexpr int kGridColumnWidth = 54;
 constexpr int kGridTitleWidth = 80;
 
 const char* const kGridTitles[7] = {"", "X1", "Y1", "X2", "Y2", "Diff. X", "Diff. Y"};
+
+// A reading column: at least the design's width, and as wide as the widest
+// reading needs in the grid's font, an X at the end of the widest screen
+// (" 9765.62"; the volts have fewer digits), with the cell's margins.
+int GridColumnWidth(const QTableWidget* grid)
+{
+    const QString widest =
+        scope::GridNumber(scope::FloorCents(scope::TimeBaseOfPair(scope::kLastScreenPair).samples));
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    return std::max(kGridColumnWidth, grid->fontMetrics().horizontalAdvance(widest) + margins);
+}
 
 // A button whose caption follows its state.
 QPushButton* StateButton(QWidget* parent, const char* name, const QString& off, const QString& on)
@@ -166,7 +180,7 @@ ScopeWindow::ScopeWindow()
         }
     MSFlexGrid1->resizeRowsToContents();
     MSFlexGrid1->setFixedHeight(MSFlexGrid1->rowHeight(0) + MSFlexGrid1->rowHeight(1) + 2 * MSFlexGrid1->frameWidth());
-    MSFlexGrid1->setFixedWidth(kGridTitleWidth + 6 * kGridColumnWidth + 2 * MSFlexGrid1->frameWidth());
+    MSFlexGrid1->setFixedWidth(kGridTitleWidth + 6 * GridColumnWidth(MSFlexGrid1) + 2 * MSFlexGrid1->frameWidth());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -283,7 +297,7 @@ void ScopeWindow::onLoad()
         setGridText(0, c, QString::fromLatin1(kGridTitles[c]));
     MSFlexGrid1->setColumnWidth(0, kGridTitleWidth);
     for (int c = 1; c < 7; ++c)
-        MSFlexGrid1->setColumnWidth(c, kGridColumnWidth);
+        MSFlexGrid1->setColumnWidth(c, GridColumnWidth(MSFlexGrid1));
     setGridText(1, 0, QStringLiteral("Real Value"));
     MSFlexGrid1->hide();
 

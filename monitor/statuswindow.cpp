@@ -93,6 +93,18 @@ StatusWindow::StatusWindow() : Form(win::STATUS)
 
 void StatusWindow::fitToCaptions()
 {
+    // The captions just set (English ones after the load's) change the size
+    // hints of the frames that hold them only once each frame's own layout
+    // has run: run them now, the innermost first, so that the sizes below
+    // are those of today's captions.
+    const QList<QWidget*> inside = findChildren<QWidget*>();
+    for (auto it = inside.crbegin(); it != inside.crend(); ++it) {
+        if (QLayout* l = (*it)->layout()) {
+            l->invalidate();
+            l->activate();
+        }
+    }
+
     // One width for both pages; the height is the page's own. No page is
     // shown until the user picks one; the window then has the status page's
     // (the larger) height.
