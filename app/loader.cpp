@@ -16,18 +16,22 @@
 
 namespace hx {
 
-int RunLoader(int argc, char** argv, const std::function<void()>& started)
+void RegisterProgramWindows()
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("HX4400 Loader"));
-
     RegisterShellWindows();
     RegisterLinkWindows();
     RegisterMonitorWindows();
     RegisterEditorWindows();
     RegisterParfilesWindows();
     RegisterTransferWindows();
+}
 
+int RunLoader(int argc, char** argv, const std::function<void()>& started)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("HX4400 Loader"));
+
+    RegisterProgramWindows();
     Registry::instance().show(win::LANGUAGE);
     if (started)
         QTimer::singleShot(0, &app, started);

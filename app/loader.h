@@ -11,4 +11,8 @@ namespace hx {
 // drives the windows from there).
 int RunLoader(int argc, char** argv, const std::function<void()>& started = {});
 
+// Registers every window of the program with the window registry, as the run
+// does before it opens the language window.
+void RegisterProgramWindows();
+
 } // namespace hx

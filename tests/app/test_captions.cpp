@@ -3,28 +3,25 @@
 // visible label, option, check box, button, lamp or frame title is narrower
 // than its text, on every page a window has, and the oscilloscope's readings
 // fit their columns. The drive is the simulator on a pseudo-terminal.
+#include "app/loader.h"
 #include "editor/editorwindow.h"
 #include "link/commstate.h"
 #include "link/releases.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
 #include "link/steps.h"
-#include "monitor/monitor.h"
 #include "monitor/scopewindow.h"
 #include "monitor/statuswindow.h"
-#include "parfiles/parfiles.h"
 #include "platform/form.h"
 #include "platform/menus.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
 #include "platform/system.h"
 #include "platform/windowids.h"
-#include "shell/commands.h"
 #include "shell/mainwindow.h"
 #include "shell/password.h"
 #include "sim/paramset.h"
 #include "support/simlink.h"
-#include "transfer/transferform.h"
 #include "widgets/chart.h"
 #include "widgets/knob.h"
 #include "widgets/lamp.h"
@@ -270,12 +267,7 @@ private slots:
         MsgSeam seam;
         ResetSharedState();
         Registry::instance().reset();
-        RegisterShellWindows();
-        RegisterLinkWindows();
-        RegisterMonitorWindows();
-        RegisterEditorWindows();
-        RegisterParfilesWindows();
-        RegisterTransferWindows();
+        RegisterProgramWindows();
 
         hxtest::SimLink link(1, release);
         QVERIFY(link.start());
