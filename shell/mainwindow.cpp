@@ -23,6 +23,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyleOptionMenuItem>
 #include <QSignalBlocker>
 #include <vector>
 
@@ -63,7 +64,9 @@ MenuDef submenu(const char* name, int index, const char* caption, bool enabled)
 // The menu bar's keys whatever the desktop's style offers: Alt pressed and
 // released alone puts the focus on the menu bar (its first item lit), the
 // arrows move along it and open its menus, Enter runs the lit command and
-// Escape gives the focus back. The look stays the style's.
+// Escape gives the focus back. The item lit from the keyboard shows as an
+// open menu's item does (some styles light only that); otherwise the look
+// stays the style's.
 class MenuKeysStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -72,6 +75,19 @@ public:
         if (hint == SH_MenuBar_AltKeyNavigation)
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && item && (item->state & State_Selected) && widget && widget->hasFocus()) {
+            QStyleOptionMenuItem lit(*item);
+            lit.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &lit, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 

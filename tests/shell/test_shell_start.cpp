@@ -561,6 +561,35 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
     }
 
+    // The item that F10 lights is seen lit: drawn in the highlight colour,
+    // as an open menu's item is, until Escape.
+    void keyboardLitItemShows()
+    {
+        QPointer<LanguageWindow> lw = showLanguageWindow();
+        QTest::mouseClick(child<QLabel>(lw, "Label2"), Qt::LeftButton);
+        MainWindow* main = MainWindow::instance();
+        QVERIFY(main);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QMenuBar* bar = main->menuBar();
+        QAction* com = MenuItems::instance().item("COM", 1);
+        const QColor highlight = bar->palette().color(QPalette::Active, QPalette::Highlight);
+        const auto litPixels = [&] {
+            const QImage image = bar->grab(bar->actionGeometry(com)).toImage();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += image.pixelColor(x, y) == highlight;
+            return n;
+        };
+        QCOMPARE(litPixels(), 0);
+        QTest::keyClick(main, Qt::Key_F10);
+        QCOMPARE(bar->activeAction(), com);
+        QVERIFY(litPixels() > bar->actionGeometry(com).width());
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QCOMPARE(litPixels(), 0);
+    }
+
     void mainWindowHostsChildWindows()
     {
         RegisterStandIns({win::INFO, win::PRG});
