@@ -45,10 +45,11 @@ void Form::deleteOuterLater()
 void Form::setFixedWindowSize(const QSize& size)
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    const QSize frame = sub ? sub->size() - this->size() : QSize();
-    setFixedSize(size);
+    // The sub-window first: a window that grew inside a sub-window not yet
+    // grown would leave the uncovered part unpainted.
     if (sub)
-        sub->setFixedSize(size + frame);
+        sub->setFixedSize(size + (sub->size() - this->size()));
+    setFixedSize(size);
 }
 
 void Form::closeEvent(QCloseEvent* event)
