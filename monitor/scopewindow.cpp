@@ -10,6 +10,7 @@
 #include "widgets/knob.h"
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 
 namespace hx {
@@ -51,13 +53,17 @@ const char* const kGridTitles[7] = {"", "X1", "Y1", "X2", "Y2", "Diff. X", "Diff
 
 // A reading column: at least the design's width, and as wide as the widest
 // reading needs in the grid's font, an X at the end of the widest screen
-// (" 9765.62"; the volts have fewer digits), with the cell's margins.
+// (" 9765.62"; the volts have fewer digits), with the cell's margins and its
+// grid line.
 int GridColumnWidth(const QTableWidget* grid)
 {
     const QString widest =
         scope::GridNumber(scope::FloorCents(scope::TimeBaseOfPair(scope::kLastScreenPair).samples));
     const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-    return std::max(kGridColumnWidth, grid->fontMetrics().horizontalAdvance(widest) + margins);
+    const int line = grid->showGrid() ? 1 : 0;
+    // The cell cuts a text whose exact width exceeds its room by a fraction.
+    const int text = qCeil(QFontMetricsF(grid->font()).horizontalAdvance(widest));
+    return std::max(kGridColumnWidth, text + margins + line);
 }
 
 // A button whose caption follows its state.

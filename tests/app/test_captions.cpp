@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,19 +183,21 @@ QStringList CutCaptions(QWidget* window, const QString& where)
     return cuts;
 }
 
-// The cells of a grid whose text its column cuts (the cell keeps a margin
-// of the style's focus frame and one pixel on each side).
+// The cells of a grid whose text its cell cuts (the text keeps a margin of
+// the style's focus frame and one pixel on each side of the cell, which ends
+// before the grid line).
 QStringList CutCells(QTableWidget* grid, const QString& where)
 {
     QStringList cuts;
     const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
     for (int r = 0; r < grid->rowCount(); ++r)
         for (int c = 0; c < grid->columnCount(); ++c) {
-            const QTableWidgetItem* item = grid->item(r, c);
+            QTableWidgetItem* item = grid->item(r, c);
             if (!item || item->text().isEmpty())
                 continue;
-            const int need = grid->fontMetrics().horizontalAdvance(item->text()) + margin;
-            const int have = grid->columnWidth(c);
+            // The exact width: a fraction beyond the room is cut.
+            const int need = qCeil(QFontMetricsF(grid->font()).horizontalAdvance(item->text())) + margin;
+            const int have = grid->visualItemRect(item).width();
             if (have < need)
                 cuts << Cut(where + QStringLiteral(" row %1 column %2").arg(r).arg(c), grid, item->text(), have, need);
         }
