@@ -23,8 +23,8 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QShortcut>
-#include <QStyleOptionMenuItem>
 #include <QSignalBlocker>
+#include <QStyleOptionMenuItem>
 #include <vector>
 
 namespace hx {

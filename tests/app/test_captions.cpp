@@ -5,7 +5,6 @@
 // fit their columns. The drive is the simulator on a pseudo-terminal.
 #include "app/loader.h"
 #include "editor/editorwindow.h"
-#include "link/commstate.h"
 #include "link/releases.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
@@ -16,7 +15,6 @@
 #include "platform/menus.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
-#include "platform/system.h"
 #include "platform/windowids.h"
 #include "shell/mainwindow.h"
 #include "shell/password.h"
@@ -33,13 +31,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QtTest>
