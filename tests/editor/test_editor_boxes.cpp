@@ -57,11 +57,13 @@ private slots:
         Fixture fx(release);
         int nestedRequests = 0;
         int countInBox = -1;
-        // The tick falls due while the box is up.
+        // The tick falls due while the (first) box is up.
+        bool fired = false;
         fx.seam.onBox = [&](const MsgRecord&) {
             EditorWindow* e = fx.editor();
-            if (!e)
+            if (!e || fired)
                 return;
+            fired = true;
             e->PollErrorCount = 10;
             const int before = int(fx.drive().requests().size());
             e->Timer1_Timer();

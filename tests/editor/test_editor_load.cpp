@@ -504,7 +504,7 @@ private slots:
                     wrong << QStringLiteral("%1: %2").arg(name, at);
             }
         }
-        QCOMPARE(wrong, QStringList{});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
     // The centring: both offsets whole and not negative, neither window

@@ -357,7 +357,7 @@ private slots:
                 failures << QStringLiteral("%1 %2: %3").arg(series, m.code, shownMotor());
         }
         checkCodes();
-        QCOMPARE(failures, QStringList{});
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
         QVERIFY(fx->seam.boxes.isEmpty());
     }
 };

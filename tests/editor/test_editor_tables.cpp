@@ -274,7 +274,7 @@ private slots:
             if (r.conv == Conv::Check && !CheckWriteOf(QLatin1String(r.field)))
                 faults << QStringLiteral("row %1: no write").arg(r.row);
         }
-        QCOMPARE(faults, QStringList{});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
         QCOMPARE(written.size(), 40);
         QCOMPARE(designed.size(), 44);
     }
