@@ -225,7 +225,8 @@ EditorWindow::Outcome EditorWindow::writeNumeric(const NumericWrite& entry, doub
         if (l)
             linked << num(QLatin1String(l));
     return writeRule(
-        QLatin1String(entry.field), AddressOf(entry.word, DriveRelease), [f, &entry] { return ValueText(RawOf(entry.factor, f->value())); },
+        QLatin1String(entry.field), AddressOf(entry.word, DriveRelease),
+        [f, &entry] { return ValueText(RawOf(entry.factor, f->value())); },
         [f, twin] {
             if (twin)
                 twin->setValue(f->value());

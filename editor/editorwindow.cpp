@@ -399,8 +399,12 @@ void EditorWindow::showBox(const QString& text, MsgIcon icon)
 
 QList<QWidget*> EditorWindow::markTargets(const QString& field) const
 {
-    if (QRadioButton* r = option(field))
+    if (QRadioButton* r = option(field)) {
+        const OptionWrite* o = OptionWriteOf(field);
+        if (o && o->carrier)
+            return {control(QLatin1String(o->carrier)), r->parentWidget()};
         return {r->parentWidget()}; // the option group as a whole
+    }
     const QList<const OptionWrite*> options = OptionsOfCarrier(field);
     if (!options.isEmpty())
         return {control(field), option(QLatin1String(options.first()->field))->parentWidget()};

@@ -155,7 +155,8 @@ private:
     void showOnly(const QString& page);
     void setUnconfirmed(QWidget* w, bool on);
     // The controls that carry the mark of a field: the field itself; for an
-    // option button, its group; for a carrier box, the box and its group.
+    // option button or a carrier box, the option group as a whole (and the
+    // group's carrier box).
     QList<QWidget*> markTargets(const QString& field) const;
     void markField(const QString& field, bool on);
     void setCheckValue(QCheckBox* box, int raw);
