@@ -23,8 +23,6 @@ using namespace editor;
 
 namespace {
 
-const QString kTitle = QStringLiteral("HX4400 Loader");
-
 QString Localised(const char* italian, const char* english)
 {
     return QString::fromUtf8(LanguageIndex == 0 ? italian : english);
@@ -76,7 +74,6 @@ void EditorWindow::showRead(const QString& field, int conv, const QString& text)
 void EditorWindow::Command2_Click()
 {
     HandlerGuard guard(this);
-    Busy busy(this);
     int failures = 0;
     for (const ReadStep& step : ReadPassPlan(DriveRelease)) {
         if (!step.row) {
@@ -92,21 +89,16 @@ void EditorWindow::Command2_Click()
         QString value; // a fresh text for every read
         SendReceive(DriveNumber, step.address, false, true, value, LastCommError);
         const bool ok = LastCommError == kNoError;
-        if (row.conv == Conv::Pair) {
-            // Set after a failed read too, as for a raw value of 0.
-            showRead(field, int(row.conv), ok ? value : QStringLiteral("0"));
-            setUnconfirmed(option(QStringLiteral("selptc")), !ok);
-            setUnconfirmed(option(QStringLiteral("selntc")), !ok);
-        } else {
-            if (ok)
-                showRead(field, int(row.conv), value);
-            setUnconfirmed(control(field), !ok);
-        }
+        if (ok)
+            showRead(field, int(row.conv), value);
+        markField(field, !ok);
         if (!ok) {
             if (++failures == 20) {
-                ShowLinkErrorBox();
+                boxed(ShowLinkErrorBox);
                 return;
             }
+            if (row.conv == Conv::Pair)
+                showRead(field, int(row.conv), QStringLiteral("0")); // below the 20th: as for 0
             continue;
         }
         // The exchange variables that the user edits go back to the drive as
@@ -115,7 +107,7 @@ void EditorWindow::Command2_Click()
             if (field != QLatin1String(v.field))
                 continue;
             varTexts_.insert(field, value);
-            writeRule(control(field), v.word, [value] { return value; }, {}, {}, false);
+            writeRule(field, v.word, [value] { return value; }, {}, {}, false);
             if (!guard.alive())
                 return;
         }
@@ -127,12 +119,11 @@ void EditorWindow::Command2_Click()
 
 void EditorWindow::Timer1_Timer()
 {
-    // Inside the load, a read pass, a write or another tick (whose boxes run
-    // a nested event loop) the tick is skipped.
+    // A tick never runs beneath a box of the editor: the box's event loop is
+    // the only way a tick can fall due inside another handler.
     if (busy_ > 0)
         return;
     HandlerGuard guard(this);
-    Busy busy(this);
     if (PollErrorCount == 10) {
         linkLost();
         return;
@@ -143,10 +134,10 @@ void EditorWindow::Timer1_Timer()
         SendReceive(DriveNumber, r.word, false, true, value, LastCommError);
         if (LastCommError == kNoError) {
             showRead(field, int(r.conv), value);
-            setUnconfirmed(control(field), false);
+            markField(field, false);
             continue;
         }
-        setUnconfirmed(control(field), true);
+        markField(field, true);
         if (++PollErrorCount == 10) {
             linkLost();
             return;
@@ -156,24 +147,29 @@ void EditorWindow::Timer1_Timer()
 
 void EditorWindow::linkLost()
 {
-    LinkLostSteps(*this); // the window is gone afterwards: no control is touched
+    boxed([this] { LinkLostSteps(*this); }); // the window is gone afterwards: no control is touched
     PollErrorCount = 0;
 }
 
 // ---- Field writes ----
 
-EditorWindow::Outcome EditorWindow::writeRule(QWidget* field, int address, const std::function<QString()>& text,
+EditorWindow::Outcome EditorWindow::writeRule(const QString& field, int address,
+                                              const std::function<QString()>& text,
                                               const std::function<void()>& before,
                                               const std::function<void()>& after, bool optionButton)
 {
     HandlerGuard guard(this);
-    Busy busy(this);
     if (address <= 0)
         return Outcome::Refused;
+    // The fields that show the value written: the field and its mirror twin.
+    QStringList written{field};
+    if (const NumericWrite* n = NumericWriteOf(field); n && n->mirror)
+        written << QLatin1String(n->mirror);
     for (int tries = 0;; ++tries) {
         if (tries == 5) {
-            setUnconfirmed(field, true);
-            ShowLinkErrorBox();
+            for (const QString& f : written + FieldsShowing(address, DriveRelease))
+                markField(f, true);
+            boxed(ShowLinkErrorBox);
             return guard.alive() ? Outcome::GaveUp : Outcome::Closed;
         }
         if (!optionButton)
@@ -187,7 +183,8 @@ EditorWindow::Outcome EditorWindow::writeRule(QWidget* field, int address, const
         if (LastCommError == kNoError) {
             if (!Timer1->isActive())
                 Timer1->start();
-            setUnconfirmed(field, false);
+            for (const QString& f : written)
+                markField(f, false);
             return Outcome::Written;
         }
     }
@@ -212,13 +209,14 @@ EditorWindow::Outcome EditorWindow::writeNumeric(const NumericWrite& entry, doub
         HandlerGuard guard(this);
         const double lowest = RawOf(entry.factor, 1) == 0 ? 0 : -32768 / RawOf(entry.factor, 1);
         const double highest = RawOf(entry.factor, 1) == 0 ? 0 : 32767 / RawOf(entry.factor, 1);
-        QString name = f->accessibleName();
+        // The field by its label, without the label's colon.
+        const QString name = f->accessibleName().remove(QRegularExpression(QStringLiteral("\\s*:\\s*$")));
         const QString text = (LanguageIndex == 0
                                   ? QString::fromUtf8("%1: il valore %2 non entra nella parola del drive (da %3 a %4).")
                                   : QStringLiteral("%1: the value %2 does not fit the drive's word (%3 to %4)."))
                                  .arg(name, f->textOf(f->value()), f->textOf(lowest), f->textOf(highest));
         f->setValue(previous);
-        MsgBox(text, MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
+        showBox(text, MsgIcon::Exclamation);
         return guard.alive() ? Outcome::Refused : Outcome::Closed;
     }
     NumEdit* twin = entry.mirror ? num(QLatin1String(entry.mirror)) : nullptr;
@@ -227,7 +225,8 @@ EditorWindow::Outcome EditorWindow::writeNumeric(const NumericWrite& entry, doub
         if (l)
             linked << num(QLatin1String(l));
     return writeRule(
-        f, AddressOf(entry.word, DriveRelease), [f, &entry] { return ValueText(RawOf(entry.factor, f->value())); },
+        QLatin1String(entry.field), AddressOf(entry.word, DriveRelease),
+        [f, &entry] { return ValueText(RawOf(entry.factor, f->value())); },
         [f, twin] {
             if (twin)
                 twin->setValue(f->value());
@@ -250,7 +249,7 @@ EditorWindow::Outcome EditorWindow::CheckClicked(const QString& field)
         return i2tClicked();
     QCheckBox* b = check(field);
     return writeRule(
-        b, AddressOf(entry->word, DriveRelease),
+        field, AddressOf(entry->word, DriveRelease),
         [b] { return b->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"); }, {}, {}, false);
 }
 
@@ -261,13 +260,12 @@ EditorWindow::Outcome EditorWindow::notchClicked()
 {
     QCheckBox* notch = check(QStringLiteral("notchenable"));
     if (notch->checkState() != Qt::Checked)
-        return writeRule(notch, 981, [] { return QStringLiteral("0"); }, {}, {}, false);
+        return writeRule(QStringLiteral("notchenable"), 981, [] { return QStringLiteral("0"); }, {}, {}, false);
     HandlerGuard guard(this);
-    Busy busy(this);
     for (int tries = 0;; ++tries) {
         if (tries == 5) {
             setUnconfirmed(notch, true);
-            ShowLinkErrorBox();
+            boxed(ShowLinkErrorBox);
             return guard.alive() ? Outcome::GaveUp : Outcome::Closed;
         }
         Timer1->stop();
@@ -296,13 +294,12 @@ EditorWindow::Outcome EditorWindow::notchClicked()
 EditorWindow::Outcome EditorWindow::i2tClicked()
 {
     HandlerGuard guard(this);
-    Busy busy(this);
     QCheckBox* i2t = check(QStringLiteral("i2tenable"));
     QCheckBox* notch = check(QStringLiteral("notchenable"));
     Timer1->stop();
     auto giveUp = [&] {
         setUnconfirmed(i2t, true);
-        ShowLinkErrorBox();
+        boxed(ShowLinkErrorBox);
         return guard.alive() ? Outcome::GaveUp : Outcome::Closed;
     };
     if (notch->checkState() == Qt::Checked) {
@@ -330,7 +327,7 @@ EditorWindow::Outcome EditorWindow::OptionClicked(const QString& field)
     const QString value = QLatin1String(entry->value);
     QLineEdit* carrier = entry->carrier ? box(QLatin1String(entry->carrier)) : nullptr;
     return writeRule(
-        option(field), AddressOf(entry->word, DriveRelease), [value] { return value; },
+        field, AddressOf(entry->word, DriveRelease), [value] { return value; },
         [carrier, value] {
             if (carrier)
                 carrier->setText(value);
@@ -369,11 +366,11 @@ EditorWindow::Outcome EditorWindow::VarCommitted(const QString& field)
                                      : QStringLiteral("\"%1\" is not a whole number from -32768 to 32767."))
                                     .arg(b->text());
         b->setText(varTexts_.value(field));
-        MsgBox(message, MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
+        showBox(message, MsgIcon::Exclamation);
         return guard.alive() ? Outcome::Refused : Outcome::Closed;
     }
     varTexts_.insert(field, text);
-    return writeRule(b, entry->word, [text] { return text; }, {}, {}, false);
+    return writeRule(field, entry->word, [text] { return text; }, {}, {}, false);
 }
 
 // ---- The motor table ----
@@ -431,7 +428,7 @@ void EditorWindow::Command4_Click()
     const QStringList codes = table.codesOf(type_motor->currentText(), &problem);
     if (problem.kind != MotorProblem::None) {
         changemotor->setEnabled(false);
-        MsgBox(ProblemText(problem, table.path(), QString(), QString()), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+        showBox(ProblemText(problem, table.path(), QString(), QString()), MsgIcon::Critical);
         return;
     }
     changemotor->addItems(codes);
@@ -442,14 +439,13 @@ void EditorWindow::Command4_Click()
 void EditorWindow::changemotor_Click()
 {
     HandlerGuard guard(this);
-    Busy busy(this);
     const QString series = type_motor->currentText();
     const QString code = changemotor->currentText();
     MotorProblem problem;
     const MotorTable table(DatabasePath);
     const MotorTable::Motor motor = table.motor(series, code, &problem);
     if (problem.kind != MotorProblem::None) {
-        MsgBox(ProblemText(problem, table.path(), series, code), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+        showBox(ProblemText(problem, table.path(), series, code), MsgIcon::Critical);
         return;
     }
     if (!motor.found)

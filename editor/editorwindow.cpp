@@ -388,7 +388,34 @@ void EditorWindow::buildPages(QWidget* area)
     }
 }
 
+// ---- Boxes ----
+
+void EditorWindow::showBox(const QString& text, MsgIcon icon)
+{
+    boxed([&] { return MsgBox(text, icon, MsgButtons::Ok, QStringLiteral("HX4400 Loader")); });
+}
+
 // ---- Marks ----
+
+QList<QWidget*> EditorWindow::markTargets(const QString& field) const
+{
+    if (QRadioButton* r = option(field)) {
+        const OptionWrite* o = OptionWriteOf(field);
+        if (o && o->carrier)
+            return {control(QLatin1String(o->carrier)), r->parentWidget()};
+        return {r->parentWidget()}; // the option group as a whole
+    }
+    const QList<const OptionWrite*> options = OptionsOfCarrier(field);
+    if (!options.isEmpty())
+        return {control(field), option(QLatin1String(options.first()->field))->parentWidget()};
+    return {control(field)};
+}
+
+void EditorWindow::markField(const QString& field, bool on)
+{
+    for (QWidget* w : markTargets(field))
+        setUnconfirmed(w, on);
+}
 
 bool EditorWindow::isUnconfirmed(const QString& name) const
 {
@@ -427,7 +454,6 @@ void EditorWindow::setUnconfirmed(QWidget* w, bool on)
 void EditorWindow::onLoad()
 {
     HandlerGuard guard(this);
-    Busy busy(this);
 
     // 1. No other poller beside the editor.
     Registry::instance().unload(win::SERIAL_STATE);
@@ -547,7 +573,7 @@ void EditorWindow::keypadGate()
             ? JoinLines({QStringLiteral("Impossibile effettuare modifiche!La tastiera risulta ancora bloccata!"),
                          QString::fromUtf8("Utilizzare il relativo comando da menù!")})
             : QStringLiteral("Keyboard is Locked!!Is NOT possible to modify the HX4400's parameters!");
-        MsgBox(text, MsgIcon::Information, MsgButtons::Ok, QStringLiteral("HX4400 Loader"));
+        showBox(text, MsgIcon::Information);
         if (!guard.alive())
             return;
     }

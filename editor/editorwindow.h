@@ -8,6 +8,7 @@
 // Values set by code (the read pass, the live refresh, mirror copies, limit
 // links) never write: only the user's entries do.
 #include "platform/form.h"
+#include "platform/messagebox.h"
 #include "widgets/numedit.h"
 
 #include <QCheckBox>
@@ -68,7 +69,7 @@ public:
     // Event handlers, callable as the window's events would call them.
     void TreeView1_NodeClick(QTreeWidgetItem* node);
     void Command2_Click(); // the read pass
-    void Timer1_Timer();   // the live refresh; skipped while another handler runs
+    void Timer1_Timer();   // the live refresh; skipped while a box of the editor is up
     void Command4_Click(); // fills the code list of the chosen series
     void type_motor_Click();
     void changemotor_Click(); // copies the chosen motor into the fields
@@ -123,17 +124,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Marks a handler that a live tick must not interrupt.
+    // Held while a message box of the editor is up: a box runs its own event
+    // loop, and a live tick must not run beneath it. Taken by boxed() only.
     class Busy {
     public:
-        explicit Busy(EditorWindow* w) : w_(w) { ++w_->busy_; }
+        explicit Busy(EditorWindow* w) : guard_(w), w_(w) { ++w_->busy_; }
         ~Busy() { --w_->busy_; }
         Busy(const Busy&) = delete;
         Busy& operator=(const Busy&) = delete;
 
     private:
+        HandlerGuard guard_; // the window outlives the box even when closed beneath it
         EditorWindow* w_;
     };
+    // Every message box of the editor is shown through here.
+    template <typename Show>
+    auto boxed(Show show)
+    {
+        Busy busy(this);
+        return show();
+    }
+    void showBox(const QString& text, MsgIcon icon);
 
     void buildPages(QWidget* area);
     void buildTree();
@@ -143,14 +154,20 @@ private:
     void sensorOptions();
     void showOnly(const QString& page);
     void setUnconfirmed(QWidget* w, bool on);
+    // The controls that carry the mark of a field: the field itself; for an
+    // option button or a carrier box, the option group as a whole (and the
+    // group's carrier box).
+    QList<QWidget*> markTargets(const QString& field) const;
+    void markField(const QString& field, bool on);
     void setCheckValue(QCheckBox* box, int raw);
     // Sets a field from a good read by its conversion.
     void showRead(const QString& field, int conv, const QString& text);
 
     // The write rule: up to five attempts, the timer stopped before each
     // (not for option buttons) and started after a good one; the give-up box
-    // after the fifth failure.
-    Outcome writeRule(QWidget* field, int address, const std::function<QString()>& text,
+    // after the fifth failure. A good write clears the marks of the field and
+    // of its mirror twin; a give-up marks every field that shows the word.
+    Outcome writeRule(const QString& field, int address, const std::function<QString()>& text,
                       const std::function<void()>& before, const std::function<void()>& after, bool optionButton);
     Outcome writeNumeric(const editor::NumericWrite& entry, double previous);
     Outcome notchClicked();

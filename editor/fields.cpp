@@ -328,6 +328,20 @@ QList<const OptionWrite*> OptionsOfCarrier(const QString& carrier)
     return out;
 }
 
+QStringList FieldsShowing(int address, int release)
+{
+    QStringList out;
+    for (const ReadStep& step : ReadPassPlan(release))
+        if (step.row && step.address == address)
+            out << QLatin1String(step.row->field);
+    for (const NumericWrite& w : kNumericWrites) {
+        const QString field = QLatin1String(w.field);
+        if (AddressOf(w.word, release) == address && !out.contains(field))
+            out << field;
+    }
+    return out;
+}
+
 const VarWrite kVarWrites[6] = {
     {"var01", 958}, {"var02", 959}, {"var03", 960}, {"var04", 961}, {"var05", 962}, {"var06", 963},
 };

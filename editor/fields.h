@@ -5,6 +5,7 @@
 // of the numeric fields, and what each writable field writes. No widgets here.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace hx::editor {
 
@@ -136,5 +137,9 @@ extern const VarWrite kVarWrites[6];
 
 // The option buttons that a carrier box selects, in index order.
 QList<const OptionWrite*> OptionsOfCarrier(const QString& carrier);
+
+// The fields that show a drive word on a release: the read rows of the
+// word, and the mirror fields that copy one of them (ind_mot, res_mot).
+QStringList FieldsShowing(int address, int release);
 
 } // namespace hx::editor

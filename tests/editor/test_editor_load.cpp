@@ -53,6 +53,121 @@ QTreeWidgetItem* Node(EditorWindow* w, const QString& text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
+
+// Where each field and its label sit: the field, its label (none for an
+// option button, whose group the label names), and the group boxes around
+// them from the nearest outward, each as name and caption. Frame4's caption
+// names a motor series of our own choosing: "*" takes any caption.
+struct Seat {
+    const char* field;
+    const char* label;
+    const char* groups;
+};
+const Seat kSeats[] = {
+    {"sogliaptc", "Label21", "drivepar \"Drive Parameters\""},
+    {"resrec", "Label22", "drivepar \"Drive Parameters\""},
+    {"tachoscale", "Label23", "drivepar \"Drive Parameters\""},
+    {"velmax", "Label24", "drivepar \"Drive Parameters\""},
+    {"irefmax", "Label25", "drivepar \"Drive Parameters\""},
+    {"maxrefin", "Label38", "drivepar \"Drive Parameters\""},
+    {"deadband", "Label56", "drivepar \"Drive Parameters\""},
+    {"maxrefil", "Label46", "drivepar \"Drive Parameters\""},
+    {"rren", "Label55", "Frame10 \"RR Protection\" < drivepar \"Drive Parameters\""},
+    {"rrpower", "Label76", "Frame10 \"RR Protection\" < drivepar \"Drive Parameters\""},
+    {"rrtimecoeff", "Label77", "Frame10 \"RR Protection\" < drivepar \"Drive Parameters\""},
+    {"afwenable", "Label57", "drivepar \"Drive Parameters\""},
+    {"notchenable", "Label61", "Frame6 \"Notch Filter\" < drivepar \"Drive Parameters\""},
+    {"notchfreq", "Label47", "Frame6 \"Notch Filter\" < drivepar \"Drive Parameters\""},
+    {"notchbw", "Label48", "Frame6 \"Notch Filter\" < drivepar \"Drive Parameters\""},
+    {"notchgain", "Label49", "Frame6 \"Notch Filter\" < drivepar \"Drive Parameters\""},
+    {"accelerazione", "Label26", "Frame6 \"Notch Filter\" < drivepar \"Drive Parameters\""},
+    {"decelerazione", "Label32", "Frame6 \"Notch Filter\" < drivepar \"Drive Parameters\""},
+    {"i2tenable", "Label58", "Frame5 \"I2T IGBT Property\" < drivepar \"Drive Parameters\""},
+    {"faulti2ten", "Label59", "Frame5 \"I2T IGBT Property\" < drivepar \"Drive Parameters\""},
+    {"timei2t", "Label60", "Frame5 \"I2T IGBT Property\" < drivepar \"Drive Parameters\""},
+    {"Label74", nullptr, "Frame5 \"I2T IGBT Property\" < drivepar \"Drive Parameters\""},
+    {"encmot", "Label39", "Encoder \"Encoder\""},
+    {"polres", "Label41", "resolver \"Resolver\""},
+    {"Frame1", "Label43", "resolver \"Resolver\""},
+    {"Option1", nullptr, "Frame1 \"\" < resolver \"Resolver\""},
+    {"Option2", nullptr, "Frame1 \"\" < resolver \"Resolver\""},
+    {"Option3", nullptr, "Frame1 \"\" < resolver \"Resolver\""},
+    {"Frame2", "Label42", "resolver \"Resolver\""},
+    {"Option4", nullptr, "Frame2 \"\" < resolver \"Resolver\""},
+    {"Option5", nullptr, "Frame2 \"\" < resolver \"Resolver\""},
+    {"Option6", nullptr, "Frame2 \"\" < resolver \"Resolver\""},
+    {"Option7", nullptr, "Frame2 \"\" < resolver \"Resolver\""},
+    {"Option8", nullptr, "Frame2 \"\" < resolver \"Resolver\""},
+    {"zerosel", nullptr, "resolver \"Resolver\""},
+    {"selimp", nullptr, "resolver \"Resolver\""},
+    {"velrif", "Label12", "Frame8 \"Speed Loop\" < controlloop \"Control Loop\""},
+    {"vkp", "Label13", "Frame8 \"Speed Loop\" < controlloop \"Control Loop\""},
+    {"vki", "Label14", "Frame8 \"Speed Loop\" < controlloop \"Control Loop\""},
+    {"filtrovel", "Label19", "Frame8 \"Speed Loop\" < controlloop \"Control Loop\""},
+    {"filtroerrvel", "Label15", "Frame8 \"Speed Loop\" < controlloop \"Control Loop\""},
+    {"OffsetRifAn", "Label1", "Frame8 \"Speed Loop\" < controlloop \"Control Loop\""},
+    {"corr_rif", "Label18", "Frame7 \"Current Loop\" < controlloop \"Control Loop\""},
+    {"filtro_rif_corrente", "Label16", "Frame7 \"Current Loop\" < controlloop \"Control Loop\""},
+    {"offset_analog", "Label17", "Frame7 \"Current Loop\" < controlloop \"Control Loop\""},
+    {"res_mot", "Label50", "Frame7 \"Current Loop\" < controlloop \"Control Loop\""},
+    {"ind_mot", "Label51", "Frame7 \"Current Loop\" < controlloop \"Control Loop\""},
+    {"polmot", "Label27", "motorpar \"Motor Parameters\""},
+    {"tensmot", "Label28", "motorpar \"Motor Parameters\""},
+    {"rpmmot", "Label29", "motorpar \"Motor Parameters\""},
+    {"sg_par", "Label30", "motorpar \"Motor Parameters\""},
+    {"id_ref", "Label31", "motorpar \"Motor Parameters\""},
+    {"tglmot", "Label33", "motorpar \"Motor Parameters\""},
+    {"e1000", "Label34", "motorpar \"Motor Parameters\""},
+    {"rwmot", "Label35", "motorpar \"Motor Parameters\""},
+    {"lwmot", "Label36", "motorpar \"Motor Parameters\""},
+    {"aphapos", "Label37", "motorpar \"Motor Parameters\""},
+    {"ini_sfasa", "Label53", "Frame4 \"*\" < motorpar \"Motor Parameters\""},
+    {"max_sfasa", "Label54", "Frame4 \"*\" < motorpar \"Motor Parameters\""},
+    {"selptc", nullptr, "Frame3 \"Selection PTC/NTC\" < motorpar \"Motor Parameters\""},
+    {"selntc", nullptr, "Frame3 \"Selection PTC/NTC\" < motorpar \"Motor Parameters\""},
+    {"type_motor", "Label75", "Frame9 \"Vorn motor database\" < motorpar \"Motor Parameters\""},
+    {"changemotor", "Label44", "Frame9 \"Vorn motor database\" < motorpar \"Motor Parameters\""},
+    {"sofrel", "Label2", "variables \"Variables \""},
+    {"riferimento_vel", "Label3", "variables \"Variables \""},
+    {"velmis", "Label4", "variables \"Variables \""},
+    {"velerr", "Label5", "variables \"Variables \""},
+    {"vbus", "Label6", "variables \"Variables \""},
+    {"piu15", "Label7", "variables \"Variables \""},
+    {"meno15", "Label8", "variables \"Variables \""},
+    {"temprad", "Label9", "variables \"Variables \""},
+    {"rr_counter", "Label78", "variables \"Variables \""},
+    {"rr_trigger", "Label79", "variables \"Variables \""},
+    {"ilimit", "Label10", "variables \"Variables \""},
+    {"phaseshift", "Label20", "variables \"Variables \""},
+    {"sogliaafw", "Label62", "variables \"Variables \""},
+    {"sogliauv", "Label63", "variables \"Variables \""},
+    {"i2tigbton", "Label64", "variables \"Variables \""},
+    {"igbttrigger", "Label65", "variables \"Variables \""},
+    {"igbtcounter", "Label66", "variables \"Variables \""},
+    {"marker", "Label80", "variables \"Variables \""},
+    {"flschecksum", "Label11", "variables \"Variables \""},
+    {"var01", "Label40", "dacs \"Dacs Exchange Variables\""},
+    {"var02", "Label45", "dacs \"Dacs Exchange Variables\""},
+    {"var03", "Label52", "dacs \"Dacs Exchange Variables\""},
+    {"var04", "Label67", "dacs \"Dacs Exchange Variables\""},
+    {"var05", "Label68", "dacs \"Dacs Exchange Variables\""},
+    {"var06", "Label69", "dacs \"Dacs Exchange Variables\""},
+    {"var07", "Label70", "dacs \"Dacs Exchange Variables\""},
+    {"var08", "Label71", "dacs \"Dacs Exchange Variables\""},
+    {"var09", "Label72", "dacs \"Dacs Exchange Variables\""},
+    {"var10", "Label73", "dacs \"Dacs Exchange Variables\""},
+};
+
+// The group boxes around a control, nearest first, as `name "caption"`.
+QString GroupsAround(EditorWindow* w, QWidget* control, const QString& anyCaption)
+{
+    QStringList out;
+    for (QWidget* p = control->parentWidget(); p && p != w; p = p->parentWidget())
+        if (auto* g = qobject_cast<QGroupBox*>(p))
+            out << QStringLiteral("%1 \"%2\"").arg(g->objectName(),
+                                                  g->objectName() == anyCaption ? QStringLiteral("*") : g->title());
+    return out.join(" < ");
+}
 } // namespace
 
 class TestEditorLoad : public QObject {
@@ -361,6 +476,35 @@ private slots:
         QVERIFY(w->box("selimp")->isHidden());
         QVERIFY(w->Command2->isHidden());
         QVERIFY(w->Command4->isHidden());
+    }
+
+    // Each field and its label sit in the group box of their page, in both
+    // languages (the "RR Protection" group keeps its Italian captions).
+    void fieldsSitInTheirGroups_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Italian") << 0;
+        QTest::newRow("English") << 1;
+    }
+    void fieldsSitInTheirGroups()
+    {
+        QFETCH(int, language);
+        Fixture fx(5200);
+        LanguageIndex = language;
+        EditorWindow* w = fx.open();
+        QVERIFY(w);
+        QStringList wrong;
+        for (const Seat& seat : kSeats) {
+            for (const char* name : {seat.field, seat.label}) {
+                if (!name)
+                    continue;
+                QWidget* c = w->control(name);
+                const QString at = c ? GroupsAround(w, c, "Frame4") : QStringLiteral("missing");
+                if (at != QLatin1String(seat.groups))
+                    wrong << QStringLiteral("%1: %2").arg(name, at);
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
     }
 
     // The centring: both offsets whole and not negative, neither window

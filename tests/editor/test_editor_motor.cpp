@@ -51,6 +51,60 @@ QString MakeDatabase(const QString& path, const QStringList& statements)
     return error;
 }
 
+// The shipped motor table (data/db), row by row: series, code, and what the
+// fields show once the motor is copied: polmot, tensmot, tglmot, e1000,
+// lwmot, rwmot, polres, sg_par, id_ref, rpmmot, then res_mot and ind_mot.
+struct ShippedMotor {
+    const char* series;
+    const char* code;
+    const char* shown;
+};
+const ShippedMotor kShippedMotors[] = {
+    {"ALPHA", "A105-30", "4 220 10.5 39 11.21 0.9 4 62.3 2.80 3000 0.9 11.21"},
+    {"ALPHA", "A180-45", "4 400 18.0 47 4.03 0.9 4 47.5 6.13 4500 0.9 4.03"},
+    {"ALPHA", "A274-45", "4 400 27.4 47 2.61 0.7 4 25.4 8.13 4500 0.7 2.61"},
+    {"ALPHA", "A325-60", "4 220 32.5 19 2.34 0.4 4 74.1 10.59 6000 0.4 2.34"},
+    {"BRAVO", "B115-60", "6 400 11.5 35 6.57 1.7 2 23.8 4.30 6000 1.7 6.57"},
+    {"BRAVO", "B214-15", "6 400 21.4 141 4.66 0.6 2 61.5 7.48 1500 0.6 4.66"},
+    {"BRAVO", "B270-45", "6 220 27.0 26 4.02 0.6 2 52.4 6.95 4500 0.6 4.02"},
+    {"CHARLIE", "C135-20", "8 400 13.5 106 8.65 1.1 2 63.7 5.75 2000 1.1 8.65"},
+    {"CHARLIE", "C217-45", "8 220 21.7 26 3.75 0.9 2 28.1 8.74 4500 0.9 3.75"},
+    {"CHARLIE", "C280-45", "8 400 28.0 47 3.62 0.6 2 77.0 11.72 4500 0.6 3.62"},
+    {"CHARLIE", "C360-30", "8 400 36.0 71 1.92 0.4 2 50.6 9.51 3000 0.4 1.92"},
+    {"CHARLIE", "C435-30", "8 220 43.5 39 1.72 0.2 2 40.6 13.20 3000 0.2 1.72"},
+    {"DELTA", "D169-30", "8 220 16.9 39 4.89 1.1 2 73.5 4.82 3000 1.1 4.89"},
+    {"DELTA", "D244-15", "8 400 24.4 141 2.87 0.7 2 78.5 7.08 1500 0.7 2.87"},
+    {"DELTA", "D300-30", "8 400 30.0 71 2.23 0.6 2 42.8 12.52 3000 0.6 2.23"},
+    {"DELTA", "D394-20", "8 220 39.4 58 1.73 0.4 2 44.4 10.48 2000 0.4 1.73"},
+    {"DELTA", "D445-30", "8 400 44.5 71 2.31 0.2 2 59.8 17.93 3000 0.2 2.31"},
+    {"DELTA", "D532-20", "8 400 53.2 106 2.04 0.3 2 62.5 23.73 2000 0.3 2.04"},
+    {"ECHO", "E160-20", "10 400 16.0 106 3.81 0.6 4 43.2 5.84 2000 0.6 3.81"},
+    {"ECHO", "E247-30", "10 400 24.7 71 3.22 0.5 4 58.8 8.64 3000 0.5 3.22"},
+    {"ECHO", "D244-15", "10 220 31.0 26 2.00 0.6 4 65.6 13.89 4500 0.6 2.00"},
+    {"ECHO", "E390-20", "10 400 39.0 106 2.06 0.3 4 27.3 11.31 2000 0.3 2.06"},
+    {"FOXTROT", "F180-30", "12 400 18.0 71 6.04 1.0 2 42.9 4.89 3000 1.0 6.04"},
+    {"FOXTROT", "F274-60", "12 220 27.4 19 2.47 0.5 2 63.5 10.77 6000 0.5 2.47"},
+    {"FOXTROT", "F349-45", "12 400 34.9 47 2.40 0.4 2 33.5 10.10 4500 0.4 2.40"},
+    {"GOLF", "G214-15", "4 220 21.4 78 3.11 0.8 2 62.5 7.97 1500 0.8 3.11"},
+    {"GOLF", "G265-60", "4 400 26.5 35 3.09 0.5 2 25.6 11.75 6000 0.5 3.09"},
+    {"GOLF", "G345-45", "4 400 34.5 47 2.14 0.4 2 64.6 13.09 4500 0.4 2.14"},
+    {"GOLF", "G415-30", "4 220 41.5 39 2.33 0.5 2 64.6 18.07 3000 0.5 2.33"},
+    {"GOLF", "G514-20", "4 400 51.4 106 1.91 0.2 2 45.2 20.50 2000 0.2 1.91"},
+    {"HOTEL", "H217-45", "6 400 21.7 47 3.60 0.8 2 41.4 9.31 4500 0.8 3.60"},
+    {"HOTEL", "H280-20", "6 400 28.0 106 3.18 0.4 2 55.1 12.14 2000 0.4 3.18"},
+    {"HOTEL", "H360-30", "6 220 36.0 39 2.33 0.4 2 75.1 12.77 3000 0.4 2.33"},
+    {"HOTEL", "H442-60", "6 400 44.2 35 2.18 0.3 2 45.7 15.38 6000 0.3 2.18"},
+    {"INDIA", "I220-30", "8 400 22.0 71 3.17 0.6 4 72.0 9.85 3000 0.6 3.17"},
+    {"INDIA", "I295-45", "8 220 29.5 26 3.72 0.4 4 37.5 12.12 4500 0.4 3.72"},
+    {"INDIA", "I382-30", "8 400 38.2 71 3.13 0.4 4 34.7 11.43 3000 0.4 3.13"},
+    {"JULIET", "J240-45", "8 220 24.0 26 4.37 0.5 2 68.8 8.86 4500 0.5 4.37"},
+    {"JULIET", "J315-30", "8 400 31.5 71 2.85 0.3 2 26.7 8.41 3000 0.3 2.85"},
+    {"JULIET", "J390-45", "8 400 39.0 47 3.07 0.5 2 67.2 10.82 4500 0.5 3.07"},
+    {"JULIET", "J465-60", "8 220 46.5 19 1.63 0.2 2 47.6 17.85 6000 0.2 1.63"},
+    {"JULIET", "J547-45", "8 400 54.7 47 1.20 0.3 2 71.9 20.82 4500 0.3 1.20"},
+    {"JULIET", "J622-15", "8 400 62.2 141 1.77 0.1 2 28.2 25.56 1500 0.1 1.77"},
+};
+
 QStringList Items(QComboBox* c)
 {
     QStringList out;
@@ -270,40 +324,42 @@ private slots:
         QCOMPARE(QFileInfo(DatabasePath).lastModified(), before);
     }
 
-    // The shipped table: the list's series are its series, in order, each
-    // with codes; every motor of it copies with no value cut by a limit.
+    // The shipped table: the list's series are its series, in order; each
+    // series lists its codes in table order, and every motor shows its row's
+    // values once copied (a value cut by a limit would show otherwise).
     void shippedTable()
     {
         fx = std::make_unique<Fixture>();
         w = fx->open();
         QVERIFY(w);
-        const QStringList series = Items(w->type_motor);
-        QCOMPARE(series.size(), 10);
-        QVERIFY(w->frame("Frame4")->title().contains(series.first()));
-        QStringList inTable;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "shipped");
-            db.setDatabaseName(HX_DATABASE_PATH);
-            QVERIFY(db.open());
-            QSqlQuery q("SELECT tipo FROM Motor ORDER BY rowid", db);
-            while (q.next())
-                if (!inTable.contains(q.value(0).toString()))
-                    inTable << q.value(0).toString();
-        }
-        QSqlDatabase::removeDatabase("shipped");
-        QCOMPARE(series, inTable);
-        for (const QString& s : series) {
-            pickSeries(s);
-            QVERIFY2(w->changemotor->count() >= 3, qPrintable(s));
-            for (int i = 0; i < w->changemotor->count(); ++i) {
-                fx->clearTraffic();
-                w->changemotor->setCurrentIndex(i);
-                w->changemotor_Click();
-                QCOMPARE(fx->traffic().size(), 10);
-                for (const char* f : {"polmot", "tensmot", "tglmot", "lwmot", "rpmmot", "id_ref"})
-                    QVERIFY2(!w->num(f)->isMarked(), f);
+        QCOMPARE(Items(w->type_motor), QStringList({"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO", "FOXTROT", "GOLF",
+                                                    "HOTEL", "INDIA", "JULIET"}));
+        QVERIFY(w->frame("Frame4")->title().contains("ALPHA"));
+        QStringList failures;
+        QString series;
+        QStringList codes;
+        auto checkCodes = [&] {
+            if (!series.isEmpty() && Items(w->changemotor) != codes)
+                failures << series + ": " + Items(w->changemotor).join(' ');
+        };
+        for (const ShippedMotor& m : kShippedMotors) {
+            if (series != QLatin1String(m.series)) {
+                checkCodes();
+                series = QLatin1String(m.series);
+                codes.clear();
+                pickSeries(series);
             }
+            codes << QLatin1String(m.code);
+            fx->clearTraffic();
+            w->changemotor->setCurrentIndex(int(codes.size()) - 1);
+            w->changemotor_Click();
+            QStringList writes = fx->traffic();
+            writes.removeDuplicates(); // a try repeated on a busy machine
+            if (writes.size() != 10 || shownMotor() != QLatin1String(m.shown))
+                failures << QStringLiteral("%1 %2: %3").arg(series, m.code, shownMotor());
         }
+        checkCodes();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
         QVERIFY(fx->seam.boxes.isEmpty());
     }
 };

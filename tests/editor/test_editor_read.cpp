@@ -155,17 +155,24 @@ private slots:
         QVERIFY(fx.seam.boxes.isEmpty());
     }
 
-    // Row 48 after a failed read: as for 0, and marked.
+    // Row 48 after a failed read: as for 0, and its group marked. A failed
+    // read of 583 or 584 marks the option group the user sees, which a good
+    // write of one of its options clears.
     void failedReadsKeepTheFields()
     {
         Fixture fx;
         fx.drive().setWord(960, 1);
-        fx.drive().addFault(Fixture::failing({960, 619, 730, 1008}, 4));
+        fx.drive().addFault(Fixture::failing({960, 619, 730, 1008, 583, 584}, 6));
         EditorWindow* w = fx.open();
         QVERIFY(w);
         QVERIFY(w->option("selptc")->isChecked());
         QVERIFY(!w->option("selntc")->isChecked());
-        QVERIFY(w->isUnconfirmed("selptc"));
+        QVERIFY(w->isUnconfirmed("Frame3"));
+        QVERIFY(w->isUnconfirmed("Frame1"));
+        QVERIFY(w->isUnconfirmed("Frame2"));
+        QCOMPARE(w->OptionClicked("Option5"), EditorWindow::Outcome::Written);
+        QVERIFY(!w->isUnconfirmed("Frame2"));
+        QVERIFY(w->isUnconfirmed("Frame1"));
         QCOMPARE(Shown(w, "accelerazione"), QString("0")); // its design value
         QVERIFY(w->isUnconfirmed("accelerazione"));
         QCOMPARE(Shown(w, "temprad"), QString(""));
@@ -220,6 +227,35 @@ private slots:
         QCOMPARE(Shown(w, "velmax"), gaveUp ? QString("0") : QString("1500"));
         QCOMPARE(Shown(w, "accelerazione"), QString("1500")); // row 1
         QCOMPARE(fx.traffic().last(), gaveUp ? QString("R 709") : QString("R 1011"));
+    }
+
+    // Row 48's pair is set as for 0 after a failed read below the 20th; the
+    // 20th failure there ends the pass before the pair is set.
+    void pairAtTheTwentiethFailure_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("ptc");
+        QTest::newRow("19th at row 48") << 19 << true;
+        QTest::newRow("20th at row 48") << 20 << false;
+    }
+    void pairAtTheTwentiethFailure()
+    {
+        QFETCH(int, failures);
+        QFETCH(bool, ptc);
+        Fixture fx;
+        // Rows 6 to 24 or 7 to 24, then row 48; the load reads 676 and 863
+        // once before the pass.
+        QList<int> rows{676, 985, 736, 735, 590, 589, 591, 737, 588, 731, 863, 671, 747, 512, 569, 696, 730, 862, 861};
+        if (failures == 19)
+            rows.removeFirst();
+        rows << 960;
+        fx.drive().setFault(Fixture::failing(rows, failures, false, failures == 20 ? 2 : 1));
+        EditorWindow* w = fx.open();
+        QVERIFY(w);
+        QCOMPARE(fx.seam.boxes.size(), failures == 20 ? 1 : 0);
+        QCOMPARE(fx.traffic().last(), failures == 20 ? QString("R 960") : QString("R 1011"));
+        QCOMPARE(w->option("selptc")->isChecked(), ptc);
+        QVERIFY(!w->option("selntc")->isChecked());
     }
 
     // ---- The live refresh ----

@@ -140,6 +140,144 @@ private slots:
         QCOMPARE(AddressOf(w, 3205), on3200);
         QCOMPARE(AddressOf(w, 5200), on5200);
     }
+
+    // The fields that show a word on a release.
+    void fieldsShowing_data()
+    {
+        QTest::addColumn<int>("word");
+        QTest::addColumn<int>("release");
+        QTest::addColumn<QString>("fields");
+        QTest::newRow("712") << 712 << 3200 << "filtroerrvel filtro_rif_corrente";
+        QTest::newRow("691") << 691 << 3203 << "OffsetRifAn offset_analog";
+        QTest::newRow("985 on 32xx") << 985 << 3200 << "lwmot ind_mot";
+        QTest::newRow("672 on 5200") << 672 << 5200 << "lwmot ind_mot";
+        QTest::newRow("672 on 32xx") << 672 << 3205 << "";
+        QTest::newRow("671") << 671 << 5200 << "rwmot res_mot";
+        QTest::newRow("697") << 697 << 3200 << "velrif riferimento_vel";
+        QTest::newRow("961 on 32xx") << 961 << 3200 << "deadband";
+        QTest::newRow("961 on 5200") << 961 << 5200 << "deadband var04";
+        QTest::newRow("971 on 5200") << 971 << 5200 << "afwenable igbttrigger";
+        QTest::newRow("971 on 32xx") << 971 << 3200 << "igbttrigger";
+        QTest::newRow("960 on 32xx") << 960 << 3200 << "selptc";
+        QTest::newRow("583") << 583 << 3200 << "selimp";
+    }
+    void fieldsShowing()
+    {
+        QFETCH(int, word);
+        QFETCH(int, release);
+        QFETCH(QString, fields);
+        QCOMPARE(FieldsShowing(word, release).join(' '), fields);
+    }
+
+    // The read rows, the live reads, the writes and the design ranges are
+    // written as four tables; here they are held against each other. Every
+    // live read, write and numeric design belongs to a read row (the mirror
+    // fields ind_mot and res_mot to their twin's row) with the same word on
+    // every release and the inverse conversion; the display-only fields are
+    // the numeric ones without a write; the display format has the decimals
+    // of the conversion.
+    void tablesAgree()
+    {
+        const int releases[] = {3200, 3201, 3203, 3204, 3205, 5200};
+        const int raws[] = {-32768, -5, 0, 7, 1234, 32767};
+        auto rowOf = [](const QString& field) -> const ReadRow* {
+            for (int i = 0; i < kReadRowCount; ++i)
+                if (field == QLatin1String(kReadRows[i].field))
+                    return &kReadRows[i];
+            return nullptr;
+        };
+        auto numeric = [](Conv c) {
+            return c == Conv::Raw || c == Conv::Times10 || c == Conv::Div10 || c == Conv::Div100 || c == Conv::Div1000;
+        };
+        auto decimals = [](Conv c) {
+            return c == Conv::Div10 ? 1 : c == Conv::Div100 ? 2 : c == Conv::Div1000 ? 3 : 0;
+        };
+        auto sameWord = [&](const WordRef& a, const WordRef& b) {
+            for (int r : releases)
+                if (AddressOf(a, r) != AddressOf(b, r))
+                    return false;
+            return true;
+        };
+        QStringList faults;
+
+        for (const LiveRead& l : kLiveReads) {
+            const ReadRow* r = rowOf(l.field);
+            if (!r || r->conv != l.conv)
+                faults << QStringLiteral("live %1: conversion").arg(l.field);
+            else
+                for (int rel : releases)
+                    if (AddressOf(r->word, rel) != l.word)
+                        faults << QStringLiteral("live %1: word on %2").arg(l.field).arg(rel);
+        }
+
+        QStringList written;
+        for (const NumericWrite& n : kNumericWrites) {
+            written << n.field;
+            const ReadRow* r = rowOf(n.field);
+            if (!r && n.mirror)
+                r = rowOf(n.mirror);
+            if (!r || !numeric(r->conv)) {
+                faults << QStringLiteral("write %1: no numeric read row").arg(n.field);
+                continue;
+            }
+            if (!sameWord(n.word, r->word))
+                faults << QStringLiteral("write %1: word").arg(n.field);
+            for (int raw : raws)
+                if (qAbs(RawOf(n.factor, ShownValue(r->conv, raw)) - raw) > 1e-6)
+                    faults << QStringLiteral("write %1: factor against raw %2").arg(n.field).arg(raw);
+            if (n.mirror) {
+                const NumericWrite* t = NumericWriteOf(n.mirror);
+                if (!t || !t->mirror || QLatin1String(t->mirror) != QLatin1String(n.field) || t->factor != n.factor
+                    || !sameWord(t->word, n.word))
+                    faults << QStringLiteral("write %1: mirror %2").arg(n.field, n.mirror);
+            }
+        }
+        for (const CheckWrite& c : kCheckWrites) {
+            const ReadRow* r = rowOf(c.field);
+            if (!r || r->conv != Conv::Check || !sameWord(c.word, r->word))
+                faults << QStringLiteral("check %1").arg(c.field);
+        }
+        for (const OptionWrite& o : kOptionWrites) {
+            const ReadRow* r = rowOf(o.carrier ? o.carrier : "selptc");
+            if (!r || r->conv != (o.carrier ? Conv::Carrier : Conv::Pair) || !sameWord(o.word, r->word))
+                faults << QStringLiteral("option %1").arg(o.field);
+        }
+        for (const VarWrite& v : kVarWrites) {
+            const ReadRow* r = rowOf(v.field);
+            if (!r || r->conv != Conv::Text || AddressOf(r->word, 5200) != v.word)
+                faults << QStringLiteral("variable %1").arg(v.field);
+        }
+
+        QStringList designed;
+        for (const NumericDesign& d : kNumericDesign) {
+            designed << d.field;
+            const NumericWrite* n = NumericWriteOf(d.field);
+            const ReadRow* r = rowOf(d.field);
+            if (!r && n && n->mirror)
+                r = rowOf(n->mirror);
+            if (!r || !numeric(r->conv)) {
+                faults << QStringLiteral("design %1: no numeric read row").arg(d.field);
+                continue;
+            }
+            if (d.displayOnly != (n == nullptr))
+                faults << QStringLiteral("design %1: display-only against the writes").arg(d.field);
+            const QString format = QLatin1String(d.format);
+            const int places = format.contains('.') ? int(format.size() - format.indexOf('.') - 1) : 0;
+            if (places != decimals(r->conv))
+                faults << QStringLiteral("design %1: format %2").arg(d.field, format);
+        }
+        // Every numeric read row has its design, every check row its write.
+        for (int i = 0; i < kReadRowCount; ++i) {
+            const ReadRow& r = kReadRows[i];
+            if (numeric(r.conv) && !designed.contains(QLatin1String(r.field)))
+                faults << QStringLiteral("row %1: no design").arg(r.row);
+            if (r.conv == Conv::Check && !CheckWriteOf(QLatin1String(r.field)))
+                faults << QStringLiteral("row %1: no write").arg(r.row);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        QCOMPARE(written.size(), 40);
+        QCOMPARE(designed.size(), 44);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEditorTables)

@@ -422,8 +422,98 @@ private slots:
         QVERIFY(fx->traffic().isEmpty());
         QCOMPARE(fx->seam.boxes.size(), 1);
         const QString text = fx->seam.boxes[0].text;
-        QVERIFY2(text.contains("ID [A]") && text.contains("900.00") && text.contains("327.67"), qPrintable(text));
+        QCOMPARE(text, QString("ID [A]: the value 900.00 does not fit the drive's word (-327.68 to 327.67)."));
         QCOMPARE(w->num("id_ref")->value(), 2.5);
+    }
+
+    // A write that gives up marks every field that shows the word: the
+    // mirror twin that took the entered value, and the fields that show the
+    // word as read. A good write of the same field confirms it and its twin;
+    // a field that shows the word as read waits for its next good read.
+    void giveUpMarksTheWord_data()
+    {
+        QTest::addColumn<int>("release");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("word");
+        QTest::addColumn<QStringList>("marked");
+        QTest::addColumn<QStringList>("stillMarked");
+        QTest::newRow("filtroerrvel, 712") << 3200 << "filtroerrvel" << "333" << 712
+                                           << QStringList{"filtroerrvel", "filtro_rif_corrente"} << QStringList{};
+        QTest::newRow("filtro_rif_corrente, 712") << 3200 << "filtro_rif_corrente" << "444" << 712
+                                                  << QStringList{"filtro_rif_corrente", "filtroerrvel"}
+                                                  << QStringList{};
+        QTest::newRow("lwmot on 5200, 672") << 5200 << "lwmot" << "1.5" << 672 << QStringList{"lwmot", "ind_mot"}
+                                            << QStringList{};
+        QTest::newRow("ind_mot on 3200, 985") << 3200 << "ind_mot" << "1.5" << 985
+                                              << QStringList{"ind_mot", "lwmot"} << QStringList{};
+        QTest::newRow("res_mot, 671") << 3200 << "res_mot" << "4.4" << 671 << QStringList{"res_mot", "rwmot"}
+                                      << QStringList{};
+        QTest::newRow("OffsetRifAn, 691") << 3200 << "OffsetRifAn" << "-7" << 691
+                                          << QStringList{"OffsetRifAn", "offset_analog"} << QStringList{};
+        QTest::newRow("velrif, 697") << 3200 << "velrif" << "800" << 697 << QStringList{"velrif", "riferimento_vel"}
+                                     << QStringList{"riferimento_vel"};
+        QTest::newRow("var04 on 5200, 961") << 5200 << "var04" << "7" << 961 << QStringList{"var04", "deadband"}
+                                            << QStringList{"deadband"};
+        QTest::newRow("afwenable on 5200, 971") << 5200 << "afwenable" << "" << 971
+                                                << QStringList{"afwenable", "igbttrigger"}
+                                                << QStringList{"igbttrigger"};
+        QTest::newRow("Option5, 583") << 3200 << "Option5" << "" << 583 << QStringList{"Frame2"} << QStringList{};
+        QTest::newRow("selntc, 960") << 3200 << "selntc" << "" << 960 << QStringList{"Frame3"} << QStringList{};
+    }
+    void giveUpMarksTheWord()
+    {
+        QFETCH(int, release);
+        QFETCH(QString, field);
+        QFETCH(QString, entry);
+        QFETCH(int, word);
+        QFETCH(QStringList, marked);
+        QFETCH(QStringList, stillMarked);
+        QVERIFY(open(release));
+        auto write = [&] {
+            if (NumEdit* e = w->num(field)) {
+                e->setValue(entry.toDouble());
+                return w->NumericChanged(field);
+            }
+            if (w->option(field))
+                return w->OptionClicked(field);
+            if (w->check(field))
+                return w->CheckClicked(field);
+            w->box(field)->setText(entry);
+            return w->VarCommitted(field);
+        };
+        fx->drive().setFault(Fixture::failing({word}, 5, true));
+        QCOMPARE(write(), EditorWindow::Outcome::GaveUp);
+        QStringList got;
+        for (const QString& f : marked)
+            if (w->isUnconfirmed(f))
+                got << f;
+        QCOMPARE(got, marked);
+        if (NumEdit* twin = w->num(marked.last()))
+            QVERIFY(twin->isMarked());
+        // The fault is spent: the same field again is written.
+        QCOMPARE(write(), EditorWindow::Outcome::Written);
+        got.clear();
+        for (const QString& f : marked)
+            if (w->isUnconfirmed(f))
+                got << f;
+        QCOMPARE(got, stillMarked);
+    }
+
+    // After "12" was written, a refused entry brings back "12", not the
+    // value the read pass found.
+    void refusedEntryBringsBackTheLastWritten()
+    {
+        QVERIFY(open(5200));
+        QLineEdit* var01 = w->box("var01");
+        QCOMPARE(var01->text(), QString("100"));
+        Enter(var01, "12");
+        QCOMPARE(fx->traffic(), QStringList{"W 958=12"});
+        Enter(var01, "abc");
+        QCOMPARE(fx->seam.boxes.size(), 1);
+        QCOMPARE(fx->seam.boxes[0].text, QString("\"abc\" is not a whole number from -32768 to 32767."));
+        QCOMPARE(var01->text(), QString("12"));
+        QCOMPARE(fx->traffic(), QStringList{"W 958=12"});
     }
 
     // On 5200 the fields gated off write nothing, even when their handler
