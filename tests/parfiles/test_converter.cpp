@@ -293,6 +293,23 @@ private slots:
         QCOMPARE(target.at(517), QString(" 65537 "));
     }
 
+    // The source is read with a bound: a file of two terabytes (sparse, so
+    // it costs no disk) is refused at its first line, not read whole.
+    void hugeSourceReadWithABound()
+    {
+        QFile huge(path("huge.30d"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        if (!huge.resize(qint64(2) << 40))
+            QSKIP("this file system takes no file of two terabytes");
+        huge.close();
+        QStringList message;
+        QVERIFY(!conv::ConvertFile(path("huge.30d"), path("new.32d"), TableOf(win::CONV32), 1, &message));
+        QCOMPARE(message, (QStringList{"Parameter file refused: " + path("huge.30d"),
+                                       QString("Line 1: the line is too long (\"%1...\").").arg(QString("\\x00").repeated(40))}));
+        QVERIFY(!QFile::exists(path("new.32d")));
+        QFile::remove(path("huge.30d"));
+    }
+
     // A named pipe, a folder or a device as the source is refused at once,
     // before it is read; the old target stays.
     void sourceThatIsNoFile_data()

@@ -203,7 +203,7 @@ private slots:
         ParameterEditor* w = LoadEditor();
         FileDialogSeam dialogs;
         MsgSeam boxes;
-        Open(w, dialogs, pipe.path());
+        QVERIFY(pipe.returnsAtOnceHere([&] { Open(w, dialogs, pipe.path()); }));
         QCOMPARE(boxes.boxes.size(), 1);
         const QStringList lines = boxes.boxes[0].text.split('\r');
         QCOMPARE(lines.size(), 2);

@@ -1,9 +1,10 @@
 #pragma once
 // A named pipe for the tests of the file readers. A reader that opens or
 // reads a pipe waits for a writer; returnsAtOnce() runs the reader on a
-// thread of its own and, when it is still waiting after a generous bound,
-// becomes that writer and closes again (the reader then sees the end of
-// the data), so a reader that waits fails its test instead of hanging it.
+// thread of its own (returnsAtOnceHere() on this one, watched from another)
+// and, when it is still waiting after a generous bound, becomes that writer
+// and closes again (the reader then sees the end of the data), so a reader
+// that waits fails its test instead of hanging it.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -43,6 +44,27 @@ public:
         }
         reader.join();
         return atOnce;
+    }
+
+    // The same with read() on this thread (a window's handler), the
+    // bound kept by a watcher thread.
+    bool returnsAtOnceHere(const std::function<void()>& read)
+    {
+        std::promise<void> returned;
+        std::future<void> done = returned.get_future();
+        bool waited = false;
+        std::thread watcher([this, &done, &waited] {
+            if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+                return;
+            waited = true;
+            const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        read();
+        returned.set_value();
+        watcher.join();
+        return !waited;
     }
 
 private:
