@@ -43,16 +43,24 @@ void WalkFailed(const char* why)
     QCoreApplication::exit(kWalkFailed);
 }
 
+// English chosen on the language window; false when there is none.
+bool ChooseEnglish()
+{
+    Form* language = Registry::instance().find(win::LANGUAGE);
+    auto* english = language ? language->findChild<QLabel*>(QStringLiteral("Label2")) : nullptr;
+    if (!english)
+        return false;
+    QTest::mouseClick(english, Qt::LeftButton);
+    return true;
+}
+
 // In the child, inside the program's event loop: English, COM Setting,
 // drive 1, the switch on; once the drive is connected, Exit or the main
 // window's close box.
 void Walk(const QString& how)
 {
-    Form* language = Registry::instance().find(win::LANGUAGE);
-    auto* english = language ? language->findChild<QLabel*>(QStringLiteral("Label2")) : nullptr;
-    if (!english)
+    if (!ChooseEnglish())
         return WalkFailed("no language window");
-    QTest::mouseClick(english, Qt::LeftButton);
 
     QAction* com = MenuItems::instance().item(QStringLiteral("COM"), 1);
     if (!com)
@@ -99,11 +107,8 @@ void Walk(const QString& how)
 // start; nothing here touches the signal.
 void SaveBeyondTheLimit(const QString& example, const QString& target)
 {
-    Form* language = Registry::instance().find(win::LANGUAGE);
-    auto* english = language ? language->findChild<QLabel*>(QStringLiteral("Label2")) : nullptr;
-    if (!english)
+    if (!ChooseEnglish())
         return WalkFailed("no language window");
-    QTest::mouseClick(english, Qt::LeftButton);
     QAction* editorCommand = MenuItems::instance().item(QStringLiteral("EditPar"), 8);
     if (!editorCommand)
         return WalkFailed("no main menu");

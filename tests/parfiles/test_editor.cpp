@@ -242,10 +242,7 @@ private slots:
     void activateAndSelection()
     {
         Folder folder;
-        QByteArray data = "#Name\tValue\tUnit\tRaw\tMin\tMax\tStep\tScale\r\n";
-        for (int i = 0; i < 30; ++i)
-            data += "*P" + QByteArray::number(i) + "\t0\tV\t0\t0\t100\t1\t1\r\n";
-        Write(folder.path("dataRel32eng.txt"), data);
+        Write(folder.path("dataRel32eng.txt"), RowsTemplate(30, "P"));
         ParameterEditor* w = LoadEditor();
         FileDialogSeam dialogs;
         Open(w, dialogs, folder.path("motor.32d"));
@@ -579,10 +576,7 @@ private slots:
     void titlesAndNamesStayInPlace()
     {
         Folder folder;
-        QByteArray data = "#Name\tValue\tUnit\tRaw\tMin\tMax\tStep\tScale\r\n";
-        for (int i = 0; i < 40; ++i)
-            data += "*Parameter " + QByteArray::number(i) + "\t0\tV\t0\t0\t100\t1\t1\r\n";
-        Write(folder.path("dataRel32eng.txt"), data);
+        Write(folder.path("dataRel32eng.txt"), RowsTemplate(40, "Parameter "));
         ParameterEditor* w = LoadEditor();
         FileDialogSeam dialogs;
         Open(w, dialogs, folder.path("motor.32d"));
