@@ -100,6 +100,7 @@ void PaintCorner(QAbstractButton* corner, const QTableWidget* t)
         opt.text = title->text();
     corner->style()->drawControl(QStyle::CE_Header, &opt, &p, corner);
 }
+
 bool IsMeaningless(const QString& text) { return text.trimmed().toUpper() == QLatin1String("X"); }
 
 QIcon PaintedIcon(int kind)
