@@ -6,6 +6,7 @@
 #include "monitor/monitor.h"
 #include "parfiles/parfiles.h"
 #include "platform/registry.h"
+#include "platform/system.h"
 #include "platform/windowids.h"
 #include "shell/commands.h"
 #include "shell/mainwindow.h"
@@ -28,6 +29,8 @@ void RegisterProgramWindows()
 
 int RunLoader(int argc, char** argv, const std::function<void()>& started)
 {
+    // A file-size limit makes a save fail, never the program end.
+    IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("HX4400 Loader"));
 

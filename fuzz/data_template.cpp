@@ -1,5 +1,6 @@
 // The data template loader on any bytes: it takes at most 256 index lines,
-// each shown one with 8 fields and sound limits, or refuses naming a line.
+// at least one of them shown, each shown one with 8 fields and sound limits,
+// or refuses naming a line; the message shows no control character.
 #include "fuzzcheck.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tmpl::TemplateError error;
     if (tmpl::ParseDataTemplate(bytes, &t, &error)) {
         Check(!t.lines.isEmpty() && t.lines.size() <= tmpl::kMaxIndexLines);
+        Check(t.shownCount() > 0);
         for (const tmpl::IndexLine& l : t.lines) {
             if (!l.shown)
                 continue;

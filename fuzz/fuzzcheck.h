@@ -19,6 +19,8 @@ inline void CheckTemplateRefusal(const hx::tmpl::TemplateError& error, const QSt
     Check(error.fault != hx::tmpl::TemplateError::None && error.line >= 1);
     const QStringList message = hx::tmpl::DescribeTemplateError(file, error, 1);
     Check(message.size() == 2 && message.at(1).startsWith(QStringLiteral("Line %1: ").arg(error.line)));
+    for (const QChar c : message.at(1))
+        Check(c.unicode() >= 0x20 && c.unicode() != 0x7f);
 }
 
 } // namespace fuzzcheck

@@ -1,5 +1,6 @@
 // The parameter image reader on any bytes: it either takes every line asked
-// for, each within -32768 to 65537, or refuses naming a line within them.
+// for, each within -32768 to 65535 in block 0 and to 65537 after it, or
+// refuses naming a line within them.
 #include "parfiles/imagefile.h"
 
 #include "fuzzcheck.h"
@@ -18,8 +19,11 @@ void ReadAs(const QByteArray& data, int count)
     if (ParseImage(data, count, &lines, &error)) {
         Check(error.kind == ReadError::None);
         Check(lines.values.size() == count && lines.texts.size() == count);
-        for (qint64 v : lines.values)
-            Check(v >= kMinValue && v <= kMaxValue);
+        for (int k = 0; k < count; ++k) {
+            const qint64 v = lines.values.at(k);
+            Check(v >= kMinValue && v <= MaxValueOfLine(k));
+            Check(k >= kBlockLines || v <= kMaxWord);
+        }
         return;
     }
     Check(error.kind != ReadError::None && error.kind != ReadError::Unreadable);

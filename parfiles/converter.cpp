@@ -1,6 +1,7 @@
 #include "parfiles/converter.h"
 
-#include <QFile>
+#include "platform/regularfile.h"
+
 #include <QFileInfo>
 
 namespace hx::conv {
@@ -28,15 +29,23 @@ QByteArrayList SplitLines(const QByteArray& data, int count)
 bool Convert(const QByteArrayList& sourceLines, const Table& table, QStringList* target,
              image::ReadError* error)
 {
-    if (sourceLines.size() < image::kValueLines) {
-        *error = image::ReadError{image::ReadError::Missing, static_cast<int>(sourceLines.size()) + 1, QString(), QString()};
-        return false;
-    }
     QStringList out;
     out.reserve(image::kLines);
     for (int n = 0; n < image::kValueLines; ++n) {
+        // In line order, so that a line too long is named before the lines
+        // that a bounded read could not reach behind it.
+        if (n >= sourceLines.size()) {
+            *error = image::ReadError{image::ReadError::Missing, n + 1, QString(), QString()};
+            return false;
+        }
         const int block = n / image::kBlockLines;
         const int index = n % image::kBlockLines;
+        const QByteArray& line = sourceLines.at(n);
+        // No line of a parameter file is this long, whatever its index.
+        if (line.size() > image::kMaxLineBytes) {
+            *error = image::ReadError{image::ReadError::TooLong, n + 1, image::Printable(line), QString()};
+            return false;
+        }
         qint64 base = 0;
         if (ReplacedBase(table, index, &base)) {
             out << image::PrintForm(base + block);
@@ -44,12 +53,10 @@ bool Convert(const QByteArrayList& sourceLines, const Table& table, QStringList*
             out << image::kUnused;
         } else {
             // A copied line is checked by the image file's own reader.
-            image::ImageLines one;
-            if (!image::ParseImage(sourceLines.at(n), 1, &one, error)) {
-                error->line = n + 1;
+            qint64 value = 0;
+            if (!image::ReadLine(line, n, &value, error))
                 return false;
-            }
-            out << image::PrintForm(one.values.at(0));
+            out << image::PrintForm(value);
         }
     }
     *target = image::CompleteImage(out);
@@ -70,22 +77,19 @@ bool ConvertFile(const QString& source, const QString& target, const Table& tabl
         return false;
     }
     image::ReadError error;
-    QFile file(source);
     QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        error = image::ReadError{image::ReadError::Unreadable, 0, QString(), file.errorString()};
+    QString reason;
+    // Only a regular file, and no more of it than 768 acceptable lines take.
+    if (!ReadRegularFile(source, image::ReadBudget(image::kValueLines), languageIndex, &data, &reason)) {
+        error = image::ReadError{image::ReadError::Unreadable, 0, QString(), reason};
         *message = image::DescribeReadError(source, error, languageIndex);
         return false;
     }
-    file.close();
     QStringList lines;
     if (!Convert(SplitLines(data, image::kValueLines), table, &lines, &error)) {
         *message = image::DescribeReadError(source, error, languageIndex);
         return false;
     }
-    QString reason;
     if (!image::WriteImageFile(target, lines, &reason)) {
         *message = image::DescribeWriteError(target, reason, languageIndex);
         return false;

@@ -35,16 +35,18 @@ bool ReplacedBase(const Table& table, int index, qint64* base);
 QByteArrayList SplitLines(const QByteArray& data, int count);
 
 // The 1024 target lines from the source's lines. The source must have at
-// least 768 lines, and each line at a copied index must be one whole number
-// from -32768 to 65537; lines at replaced indices and from the limit on may
-// hold anything. Numbers are written in print form, "-1" of an unused index
+// least 768 lines, none of them longer than image::kMaxLineBytes, and each
+// line at a copied index must be one whole number from -32768 to 65535 in
+// block 0 and to 65537 in blocks 1 and 2; lines at replaced indices and from
+// the limit on may hold any other text. Numbers are written in print form, "-1" of an unused index
 // in plain form. On a refusal returns false and says why, the line counted
 // from 1.
 bool Convert(const QByteArrayList& sourceLines, const Table& table, QStringList* target,
              image::ReadError* error);
 
-// The whole conversion of one file into another: the source is read whole
-// and checked before anything is written; a target that is the source (by
+// The whole conversion of one file into another: the source, a regular file
+// only, is read up to what 768 lines take and checked before anything is
+// written; a target that is the source (by
 // its canonical path) is refused; the target is written atomically, so a
 // refusal or a failure leaves it as it was. On failure returns false and
 // fills `message` with the lines to show (Italian for language 0, English

@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "platform/windowids.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -54,6 +56,51 @@ constexpr int kShownBitHeight = 17; // 250 twips
 QString g_lastOpenedFolder; // for the whole run
 
 bool IsStatusName(const QString& name) { return name.trimmed().toUpper() == QLatin1String("STATUS"); }
+
+// Row 0 (the titles) and column 0 (the names) of a loaded table become its
+// headers, which keep their place while the cells scroll; the cells
+// themselves stay in the table, hidden, so that rows and columns keep their
+// numbers. The corner shows the title of the name column. Returns the width
+// of the name column as shown.
+int FixTitlesAndNames(QTableWidget* t)
+{
+    QHeaderView* names = t->verticalHeader();
+    const int margin = 2 * names->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, names) + 2;
+    int width = 0;
+    for (int c = 0; c < t->columnCount(); ++c)
+        t->setHorizontalHeaderItem(c, new QTableWidgetItem(t->item(0, c) ? t->item(0, c)->text() : QString()));
+    t->setVerticalHeaderItem(0, new QTableWidgetItem(QString()));
+    for (int r = 1; r < t->rowCount(); ++r) {
+        const QString name = t->item(r, 0) ? t->item(r, 0)->text() : QString();
+        t->setVerticalHeaderItem(r, new QTableWidgetItem(name));
+        width = std::max(width, names->fontMetrics().horizontalAdvance(name) + margin);
+    }
+    const QString corner = t->horizontalHeaderItem(0)->text();
+    width = std::max(width, names->fontMetrics().horizontalAdvance(corner) + margin);
+    t->setRowHidden(0, true);
+    t->setColumnHidden(0, true);
+    t->horizontalHeader()->show();
+    names->show();
+    // Every name whole, not only those the header measures itself.
+    names->setMinimumWidth(width);
+    return std::max(width, names->sizeHint().width());
+}
+
+// The corner of a table drawn as a header section with the name column's title.
+void PaintCorner(QAbstractButton* corner, const QTableWidget* t)
+{
+    QPainter p(corner);
+    QStyleOptionHeader opt;
+    opt.initFrom(corner);
+    opt.rect = corner->rect();
+    opt.position = QStyleOptionHeader::OnlyOneSection;
+    opt.orientation = Qt::Horizontal;
+    opt.textAlignment = Qt::AlignCenter;
+    if (const QTableWidgetItem* title = t->horizontalHeaderItem(0))
+        opt.text = title->text();
+    corner->style()->drawControl(QStyle::CE_Header, &opt, &p, corner);
+}
+
 bool IsMeaningless(const QString& text) { return text.trimmed().toUpper() == QLatin1String("X"); }
 
 QIcon PaintedIcon(int kind)
@@ -210,10 +257,23 @@ ParameterEditor::ParameterEditor() : Form(win::PARAMETER)
         // entry gives it, not by a selection highlight that would hide them.
         t->setSelectionMode(QAbstractItemView::NoSelection);
         t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+        // The title row and the name column are the table's fixed row and
+        // column: its headers, which stay in place while the cells scroll
+        // (FixTitlesAndNames). A press on them only puts the bits away.
         t->horizontalHeader()->hide();
         t->verticalHeader()->hide();
+        t->horizontalHeader()->setSectionsClickable(false);
+        t->verticalHeader()->setSectionsClickable(false);
+        t->horizontalHeader()->viewport()->installEventFilter(this);
+        t->verticalHeader()->viewport()->installEventFilter(this);
+        if (auto* corner = t->findChild<QAbstractButton*>()) {
+            corner->installEventFilter(this);
+            corner->setFocusPolicy(Qt::NoFocus);
+        }
         t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Tab goes on to the next control; the arrows move between cells.
+        t->setTabKeyNavigation(false);
         t->installEventFilter(this);
         return t;
     };
@@ -304,12 +364,14 @@ void ParameterEditor::btnOpen_Click()
         return;
     }
     const bool it = LanguageIndex == 0;
-    const QString code = image::ReleaseCode(name);
-    if (!image::IsDigitCode(code)) {
+    // The release comes from the extension alone: any other name would be
+    // read and saved by another release's table.
+    const QString code = image::ExtensionCode(name);
+    if (code.isEmpty()) {
         salva = QStringLiteral("0");
         showRefusal({(it ? QStringLiteral("File dei parametri rifiutato: %1") : QStringLiteral("Parameter file refused: %1")).arg(name),
-                     (it ? QStringLiteral("Il codice di release \"%1\" non è di due cifre (*.NNd).")
-                         : QStringLiteral("The release code \"%1\" is not two digits (*.NNd).")).arg(code)});
+                     it ? QStringLiteral("Il nome non termina in .NNd: un punto, le due cifre della release e d (come motor.32d).")
+                        : QStringLiteral("The name does not end in .NNd: a point, the two release digits and d (as motor.32d).")});
         return;
     }
     // The templates and the image are checked whole before anything changes.
@@ -392,9 +454,12 @@ void ParameterEditor::loadTables()
         molconv(row);
         ++ParamLineCount;
     }
+    const int names = FixTitlesAndNames(MSFlexGrid1);
     MSFlexGrid1->resizeColumnsToContents();
     MSFlexGrid1->setColumnWidth(1, std::max(MSFlexGrid1->columnWidth(1), 90));
-    const int inView = MSFlexGrid1->columnWidth(0) + MSFlexGrid1->columnWidth(1) + MSFlexGrid1->columnWidth(2);
+    // The names, the value and the unit in view; the other columns lie
+    // beyond the right edge.
+    const int inView = names + MSFlexGrid1->columnWidth(1) + MSFlexGrid1->columnWidth(2);
     MSFlexGrid1->setFixedWidth(inView + MSFlexGrid1->verticalScrollBar()->sizeHint().width() + 2 * MSFlexGrid1->frameWidth());
     if (MSFlexGrid1->rowCount() > 1) {
         MSFlexGrid1->setCurrentCell(1, 1);
@@ -414,9 +479,11 @@ void ParameterEditor::loadTables()
             MSFlexGrid2->setItem(b + 1, c, item);
         }
     }
+    const int bitNames = FixTitlesAndNames(MSFlexGrid2);
     MSFlexGrid2->resizeColumnsToContents();
     MSFlexGrid2->setColumnWidth(1, std::max(MSFlexGrid2->columnWidth(1), 90));
-    MSFlexGrid2->setFixedWidth(MSFlexGrid2->columnWidth(0) + MSFlexGrid2->columnWidth(1)
+    // The bit names and the current texts in view beside the vertical bar.
+    MSFlexGrid2->setFixedWidth(bitNames + MSFlexGrid2->columnWidth(1)
                                + MSFlexGrid2->verticalScrollBar()->sizeHint().width() + 2 * MSFlexGrid2->frameWidth());
 }
 
@@ -518,7 +585,10 @@ void ParameterEditor::MSFlexGrid1_KeyPress(int key)
     }
     cell->setBackground(kTypingBack);
     cell->setForeground(kTypingText);
-    if ((key >= '0' && key <= '9') || key == ',')
+    // Digits and a decimal comma or point; a minus only in front, and only
+    // where the row takes values below 0.
+    if ((key >= '0' && key <= '9') || key == ',' || key == '.'
+        || (key == '-' && cell->text().isEmpty() && t.minimum < 0))
         cell->setText(cell->text() + QChar(key));
 }
 
@@ -665,6 +735,18 @@ void ParameterEditor::onUnload()
 
 bool ParameterEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    for (QTableWidget* t : {MSFlexGrid1, MSFlexGrid2}) {
+        if (event->type() == QEvent::Paint && watched->parent() == t && qobject_cast<QAbstractButton*>(watched)) {
+            PaintCorner(static_cast<QAbstractButton*>(watched), t);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        // A press on the title row or the name column of the parameter table.
+        if (watched == MSFlexGrid1->horizontalHeader()->viewport() || watched == MSFlexGrid1->verticalHeader()->viewport())
+            MSFlexGrid2->hide();
+        return Form::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return Form::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

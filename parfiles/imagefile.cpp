@@ -1,15 +1,13 @@
 #include "parfiles/imagefile.h"
 
-#include <QFile>
+#include "link/state.h"
+#include "platform/regularfile.h"
+
 #include <QSaveFile>
 
 namespace hx::image {
 
 namespace {
-
-// A line longer than this is refused before its content is looked at; it
-// bounds what the reader takes from a file that is not an image at all.
-constexpr int kMaxLineBytes = 1024;
 
 QString Digits(qint64 value)
 {
@@ -20,27 +18,10 @@ QString Digits(qint64 value)
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// What a refused line showed, made printable and kept short.
-QString Shown(const QByteArray& line)
-{
-    constexpr int kShown = 40;
-    QString text;
-    const int n = static_cast<int>(std::min<qsizetype>(line.size(), kShown));
-    for (int i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(line.at(i));
-        if (c < 0x20 || c == 0x7f)
-            text += QLatin1String("\\x") + QStringLiteral("%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
-        else
-            text += QChar(c); // Latin-1
-    }
-    if (line.size() > kShown)
-        text += QLatin1String("...");
-    return text;
-}
-
 // One line's number: blanks or tabs, an optional minus, digits, blanks or
-// tabs. Returns false when the line holds anything else.
-bool LineNumber(const QByteArray& line, qint64* value, bool* inRange)
+// tabs. Returns false when the line holds anything else; *inRange tells
+// whether it lies within -32768 to maximum.
+bool LineNumber(const QByteArray& line, qint64 maximum, qint64* value, bool* inRange)
 {
     qsizetype i = 0;
     const qsizetype n = line.size();
@@ -69,11 +50,60 @@ bool LineNumber(const QByteArray& line, qint64* value, bool* inRange)
     if (i != n)
         return false;
     *value = negative ? -magnitude : magnitude;
-    *inRange = !tooBig && *value >= kMinValue && *value <= kMaxValue;
+    *inRange = !tooBig && *value >= kMinValue && *value <= maximum;
     return true;
 }
 
 } // namespace
+
+QString Printable(const QByteArray& latin1)
+{
+    return Printable(QString::fromLatin1(latin1));
+}
+
+QString Printable(const QString& text)
+{
+    constexpr int kShown = 40;
+    QString out;
+    const qsizetype n = std::min<qsizetype>(text.size(), kShown);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20 || c == 0x7f)
+            out += QLatin1String("\\x") + QStringLiteral("%1").arg(int(c), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += text.at(i);
+    }
+    if (text.size() > kShown)
+        out += QLatin1String("...");
+    return out;
+}
+
+qint64 MaxValueOfLine(int k)
+{
+    return k < kBlockLines ? kMaxWord : kMaxValue;
+}
+
+bool ReadLine(const QByteArray& line, int k, qint64* value, ReadError* error)
+{
+    const int lineNo = k + 1;
+    if (line.size() > kMaxLineBytes) {
+        if (error)
+            *error = ReadError{ReadError::TooLong, lineNo, Printable(line), QString()};
+        return false;
+    }
+    bool inRange = false;
+    if (!LineNumber(line, MaxValueOfLine(k), value, &inRange)) {
+        if (error)
+            *error = ReadError{ReadError::NotANumber, lineNo, Printable(line), QString()};
+        return false;
+    }
+    if (!inRange) {
+        if (error)
+            *error = ReadError{ReadError::OutOfRange, lineNo, Printable(line).trimmed(), QString()};
+        return false;
+    }
+    return true;
+}
 
 QString PrintForm(qint64 value)
 {
@@ -100,6 +130,16 @@ QString ReleaseCode(const QString& fileName)
     if (fileName.size() < 3)
         return QString();
     return fileName.mid(fileName.size() - 3, 2);
+}
+
+QString ExtensionCode(const QString& fileName)
+{
+    const qsizetype n = fileName.size();
+    if (n < 4 || fileName.at(n - 4) != QLatin1Char('.')
+        || (fileName.at(n - 1) != QLatin1Char('d') && fileName.at(n - 1) != QLatin1Char('D')))
+        return QString();
+    const QString code = fileName.mid(n - 3, 2);
+    return IsDigitCode(code) ? code : QString();
 }
 
 bool IsDigitCode(const QString& code)
@@ -205,30 +245,15 @@ bool ParseImage(const QByteArray& data, int count, ImageLines* out, ReadError* e
     result.values.reserve(count);
     qsizetype pos = 0;
     for (int k = 0; k < count; ++k) {
-        const int lineNo = k + 1;
         if (pos >= data.size()) {
             if (error)
-                *error = ReadError{ReadError::Missing, lineNo, QString(), QString()};
+                *error = ReadError{ReadError::Missing, k + 1, QString(), QString()};
             return false;
         }
         const QByteArray line = NextLine(data, &pos);
-        if (line.size() > kMaxLineBytes) {
-            if (error)
-                *error = ReadError{ReadError::TooLong, lineNo, Shown(line), QString()};
-            return false;
-        }
         qint64 value = 0;
-        bool inRange = false;
-        if (!LineNumber(line, &value, &inRange)) {
-            if (error)
-                *error = ReadError{ReadError::NotANumber, lineNo, Shown(line), QString()};
+        if (!ReadLine(line, k, &value, error))
             return false;
-        }
-        if (!inRange) {
-            if (error)
-                *error = ReadError{ReadError::OutOfRange, lineNo, Shown(line).trimmed(), QString()};
-            return false;
-        }
         result.texts << QString::fromLatin1(line);
         result.values << value;
     }
@@ -239,21 +264,18 @@ bool ParseImage(const QByteArray& data, int count, ImageLines* out, ReadError* e
     return true;
 }
 
+qint64 ReadBudget(int count)
+{
+    return static_cast<qint64>(count) * (kMaxLineBytes + 2) + 1;
+}
+
 bool ReadImageFile(const QString& path, int count, ImageLines* out, ReadError* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray data;
+    QString reason;
+    if (!ReadRegularFile(path, ReadBudget(count), LanguageIndex, &data, &reason)) {
         if (error)
-            *error = ReadError{ReadError::Unreadable, 0, QString(), file.errorString()};
-        return false;
-    }
-    // Every acceptable line fits in kMaxLineBytes and its line end; a longer
-    // one is refused within what is read here.
-    const qint64 budget = static_cast<qint64>(count) * (kMaxLineBytes + 2) + 1;
-    const QByteArray data = file.read(budget);
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = ReadError{ReadError::Unreadable, 0, QString(), file.errorString()};
+            *error = ReadError{ReadError::Unreadable, 0, QString(), reason};
         return false;
     }
     return ParseImage(data, count, out, error);
@@ -278,8 +300,9 @@ QStringList DescribeReadError(const QString& path, const ReadError& error, int l
         lines << (it ? QStringLiteral("Riga %1: \"%2\" non è un numero intero.") : QStringLiteral("Line %1: \"%2\" is not a whole number.")).arg(n, error.found);
         break;
     case ReadError::OutOfRange:
-        lines << (it ? QStringLiteral("Riga %1: %2 è fuori dall'intervallo da -32768 a 65537.")
-                     : QStringLiteral("Line %1: %2 is outside the range -32768 to 65537.")).arg(n, error.found);
+        lines << (it ? QStringLiteral("Riga %1: %2 è fuori dall'intervallo da -32768 a %3.")
+                     : QStringLiteral("Line %1: %2 is outside the range -32768 to %3."))
+                     .arg(n, error.found, QString::number(MaxValueOfLine(error.line - 1)));
         break;
     case ReadError::TooLong:
         lines << (it ? QStringLiteral("Riga %1: la riga è troppo lunga (\"%2\").") : QStringLiteral("Line %1: the line is too long (\"%2\").")).arg(n, error.found);

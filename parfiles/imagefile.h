@@ -17,7 +17,9 @@ constexpr int kLines = 1024;        // lines of a whole image
 constexpr int kBlockLines = 256;    // lines of one block = parameter indices
 constexpr int kValueLines = 768;    // blocks 0 to 2
 constexpr qint64 kMinValue = -32768; // a word read signed from the drive
+constexpr qint64 kMaxWord = 65535;   // block 0: a 16-bit word, unsigned
 constexpr qint64 kMaxValue = 65537;  // blocks 1 and 2 of an unsigned 65535
+constexpr int kMaxLineBytes = 1024;  // longer than any number with blanks around
 inline const QString kUnused = QStringLiteral("-1");
 
 // Number forms of a line.
@@ -38,6 +40,10 @@ quint16 DriveWord(qint64 value);
 // character ("motor.52d" -> "52", "a.hx2" -> "hx"); empty for a name of fewer
 // than three characters.
 QString ReleaseCode(const QString& fileName);
+// The release code of a parameter file's name: the two digits of a name that
+// ends in a point, two digits and d or D ("motor.52d" -> "52"); empty for
+// any other name ("press10a", "a.hx2", "motor.32"), which names no release.
+QString ExtensionCode(const QString& fileName);
 // True when the code is two decimal digits (only such a code names templates).
 bool IsDigitCode(const QString& code);
 // The release as shown: first character, a point, second character ("5.2").
@@ -80,7 +86,7 @@ struct ReadError {
         Unreadable, // the file cannot be opened or read (reason holds why)
         Missing,    // the file ends before line `line`
         NotANumber, // `found` is not an optional minus and digits
-        OutOfRange, // `found` lies outside -32768 to 65537
+        OutOfRange, // `found` lies outside -32768 to MaxValueOfLine(line - 1)
         TooLong,    // line `line` is longer than any number with blanks around
     };
     Kind kind = None;
@@ -95,16 +101,36 @@ struct ImageLines {
     QVector<qint64> values; // the number of each line
 };
 
+// The largest number line k (counted from 0) may hold: a 16-bit word in
+// block 0 (65535), up to 65537 further on, where blocks 1 and 2 hold an
+// unsigned 65535 plus 1 and plus 2.
+qint64 MaxValueOfLine(int k);
+
+// Line k (counted from 0) as the strict reader takes it: blanks or tabs, an
+// optional minus, digits, blanks or tabs, from -32768 to MaxValueOfLine(k),
+// at most kMaxLineBytes long. False with the error (line k + 1) otherwise.
+bool ReadLine(const QByteArray& line, int k, qint64* value, ReadError* error);
+
+// What a refused line or field held, made printable (a character below 32,
+// or 127, as \xNN) and cut after 40 characters ("...").
+QString Printable(const QByteArray& latin1);
+QString Printable(const QString& text);
+
 // One line of single-byte text starting at *pos: its bytes without the LF or
 // CR LF that ends it (a lone CR stays in the line); *pos moves past the line
 // end. The last line may end with the data.
 QByteArray NextLine(const QByteArray& data, qsizetype* pos);
 
-// The strict reader: each of the first `count` lines must be an optional minus
-// and decimal digits, with blanks or tabs around, from -32768 to 65537; lines
-// end with CR LF or LF (the last may end with the file). Later lines are not
-// read. Refuses the whole file at its first bad line.
+// The strict reader: each of the first `count` lines is read by ReadLine;
+// lines end with CR LF or LF (the last may end with the file). Later lines
+// are not read. Refuses the whole file at its first bad line.
 bool ParseImage(const QByteArray& data, int count, ImageLines* out, ReadError* error);
+// The bytes that hold `count` acceptable lines, and one more: a reader that
+// takes no more than this still sees where a line is too long.
+qint64 ReadBudget(int count);
+// The same from a file, read up to ReadBudget(count): only a regular file is
+// read (a named pipe, a device or a folder is refused as unreadable, the
+// reason in the user's language).
 bool ReadImageFile(const QString& path, int count, ImageLines* out, ReadError* error);
 
 // The refusal as message lines naming file, line and what was found, Italian

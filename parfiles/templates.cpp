@@ -2,10 +2,10 @@
 
 #include "link/state.h"
 #include "parfiles/imagefile.h"
+#include "platform/regularfile.h"
 #include "platform/system.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace hx::tmpl {
 
@@ -58,16 +58,10 @@ bool Limit(const QString& field, int line, qint64* out, TemplateError* error)
 
 bool ReadFile(const QString& path, QByteArray* data, TemplateError* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    if (!ReadRegularFile(path, kMaxTemplateBytes + 1, LanguageIndex, data, &reason)) {
         if (error)
-            *error = TemplateError{TemplateError::Unreadable, 0, QString(), file.errorString()};
-        return false;
-    }
-    *data = file.read(kMaxTemplateBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = TemplateError{TemplateError::Unreadable, 0, QString(), file.errorString()};
+            *error = TemplateError{TemplateError::Unreadable, 0, QString(), reason};
         return false;
     }
     if (data->size() > kMaxTemplateBytes)
@@ -129,6 +123,9 @@ bool ParseDataTemplate(const QByteArray& data, DataTemplate* out, TemplateError*
             return Fail(error, TemplateError::StatusScale, lineNo, line.fields.at(7));
         result.lines << line;
     }
+    // Lines that all lack the "*" describe nothing to show: no template.
+    if (result.shownCount() == 0)
+        return Fail(error, TemplateError::NoIndexLine, 2);
     if (out)
         *out = result;
     if (error)
@@ -178,24 +175,26 @@ QStringList DescribeTemplateError(const QString& path, const TemplateError& erro
     auto t = [it](const char* italian, const char* english) {
         return it ? QString::fromUtf8(italian) : QString::fromUtf8(english);
     };
+    // What was found is shown with its control characters escaped.
+    const QString found = image::Printable(error.found);
     QString fault;
     switch (error.fault) {
     case TemplateError::None: break;
     case TemplateError::Unreadable: fault = t("impossibile leggere il file: %1", "the file cannot be read: %1").arg(error.reason); break;
     case TemplateError::TooLarge: fault = t("il file è troppo grande", "the file is too large"); break;
     case TemplateError::NoHeader: fault = t("il file è vuoto", "the file is empty"); break;
-    case TemplateError::NoIndexLine: fault = t("nessuna riga di parametro dopo l'intestazione", "no parameter line after the header"); break;
+    case TemplateError::NoIndexLine: fault = t("nessuna riga di parametro (che inizia con \"*\") dopo l'intestazione", "no parameter line (beginning with \"*\") after the header"); break;
     case TemplateError::TooManyLines: fault = t("più di 256 righe di parametro", "more than 256 parameter lines"); break;
-    case TemplateError::FieldCount: fault = t("una riga \"*\" ha %1 campi invece di 8", "a \"*\" line has %1 fields instead of 8").arg(error.found); break;
-    case TemplateError::NotANumber: fault = t("\"%1\" non è un numero", "\"%1\" is not a number").arg(error.found); break;
-    case TemplateError::TooManyDigits: fault = t("\"%1\" ha più di 15 cifre", "\"%1\" has more than 15 digits").arg(error.found); break;
-    case TemplateError::NotWhole: fault = t("il limite \"%1\" non è un numero intero da -32768 a 65535", "the limit \"%1\" is not a whole number from -32768 to 65535").arg(error.found); break;
-    case TemplateError::MinAboveMax: fault = t("minimo maggiore del massimo (%1)", "minimum above maximum (%1)").arg(error.found); break;
-    case TemplateError::StepNotPositive: fault = t("il passo \"%1\" non è maggiore di 0", "the step \"%1\" is not above 0").arg(error.found); break;
-    case TemplateError::ScaleNotPositive: fault = t("la scala \"%1\" non è maggiore di 0", "the scale \"%1\" is not above 0").arg(error.found); break;
-    case TemplateError::StatusScale: fault = t("la riga STATUS ha scala \"%1\" invece di 1", "the STATUS row has scale \"%1\" instead of 1").arg(error.found); break;
+    case TemplateError::FieldCount: fault = t("una riga \"*\" ha %1 campi invece di 8", "a \"*\" line has %1 fields instead of 8").arg(found); break;
+    case TemplateError::NotANumber: fault = t("\"%1\" non è un numero", "\"%1\" is not a number").arg(found); break;
+    case TemplateError::TooManyDigits: fault = t("\"%1\" ha più di 15 cifre", "\"%1\" has more than 15 digits").arg(found); break;
+    case TemplateError::NotWhole: fault = t("il limite \"%1\" non è un numero intero da -32768 a 65535", "the limit \"%1\" is not a whole number from -32768 to 65535").arg(found); break;
+    case TemplateError::MinAboveMax: fault = t("minimo maggiore del massimo (%1)", "minimum above maximum (%1)").arg(found); break;
+    case TemplateError::StepNotPositive: fault = t("il passo \"%1\" non è maggiore di 0", "the step \"%1\" is not above 0").arg(found); break;
+    case TemplateError::ScaleNotPositive: fault = t("la scala \"%1\" non è maggiore di 0", "the scale \"%1\" is not above 0").arg(found); break;
+    case TemplateError::StatusScale: fault = t("la riga STATUS ha scala \"%1\" invece di 1", "the STATUS row has scale \"%1\" instead of 1").arg(found); break;
     case TemplateError::BitCount: fault = t("servono esattamente 16 righe di bit", "exactly 16 bit lines are needed"); break;
-    case TemplateError::BitFieldCount: fault = t("una riga di bit ha %1 campi invece di 5", "a bit line has %1 fields instead of 5").arg(error.found); break;
+    case TemplateError::BitFieldCount: fault = t("una riga di bit ha %1 campi invece di 5", "a bit line has %1 fields instead of 5").arg(found); break;
     }
     QStringList lines{t("File di descrizione rifiutato: %1", "Description file refused: %1").arg(path)};
     if (error.line > 0)

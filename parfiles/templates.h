@@ -3,8 +3,9 @@
 // that says which image index the editor shows, with name, unit, limits,
 // step and scale, and the status template (statusRelNN) that names the 16
 // bits of a status word. Both lie in the program folder, single-byte text
-// with tab-separated fields, CR LF or LF line ends. The loaders check the
-// whole file and refuse it naming file, line and fault.
+// with tab-separated fields, CR LF or LF line ends. The loaders read only a
+// regular file, check the whole of it and refuse it naming file, line and
+// fault (what was found shown with its control characters escaped).
 #include "parfiles/decimal.h"
 
 #include <QByteArray>
@@ -47,7 +48,7 @@ struct TemplateError {
         Unreadable,     // the file cannot be opened or read
         TooLarge,       // far larger than any template
         NoHeader,       // the file is empty
-        NoIndexLine,    // nothing after the header
+        NoIndexLine,    // no line after the header begins with "*"
         TooManyLines,   // more than 256 index lines
         FieldCount,     // a "*" line without exactly 8 fields
         NotANumber,     // minimum, maximum, step or scale not wholly a number

@@ -16,7 +16,16 @@ QString ShownValue(qint64 raw, dec::Fixed scale)
 
 bool ReadTyped(const QString& text, dec::Fixed* out)
 {
-    return dec::Parse(text, kComma, false, out) == dec::ParseResult::Ok;
+    QString t = text;
+    t.replace(QLatin1Char('.'), kComma);
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t.remove(0, 1);
+    if (dec::Parse(t, kComma, false, out) != dec::ParseResult::Ok)
+        return false;
+    if (negative)
+        *out = -*out;
+    return true;
 }
 
 Entry EnterValue(const QString& typed, const RowRule& row)

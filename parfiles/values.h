@@ -23,8 +23,9 @@ struct RowRule {
 // not above 0 (the cell then keeps what it held).
 QString ShownValue(qint64 raw, dec::Fixed scale);
 
-// A typed value: digits with at most one comma (",5" is 0,5), at least one
-// digit, at most 15 digits. False for anything else.
+// A typed value: an optional leading minus, digits with at most one decimal
+// separator, a comma or a point (",5" and ".5" are 0,5), at least one digit,
+// at most 15 digits. False for anything else.
 bool ReadTyped(const QString& text, dec::Fixed* out);
 
 struct Entry {

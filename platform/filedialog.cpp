@@ -1,6 +1,7 @@
 #include "platform/filedialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace hx {
 
@@ -40,17 +41,68 @@ QString QtFileFilter(const QString& filter)
     return filters.join(QLatin1String(";;"));
 }
 
+QString DefaultSuffix(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() != 2)
+        return QString();
+    const QStringList patterns = parts.at(1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (patterns.size() != 1)
+        return QString();
+    const QString pattern = patterns.at(0).trimmed();
+    if (!pattern.startsWith(QLatin1String("*.")))
+        return QString();
+    const QString suffix = pattern.mid(2);
+    for (const QChar c : suffix) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char('.')
+            || c == QLatin1Char('/') || c.isSpace())
+            return QString();
+    }
+    return suffix;
+}
+
+QString WithDefaultSuffix(const QString& name, const QString& suffix)
+{
+    if (name.isEmpty() || suffix.isEmpty() || name.endsWith(QLatin1Char('/')))
+        return name;
+    if (QFileInfo(name).fileName().contains(QLatin1Char('.')))
+        return name;
+    return name + QLatin1Char('.') + suffix;
+}
+
 QString FileDialog(FileDialogKind kind, QWidget* parent, const QString& title,
                    const QString& directory, const QString& filter)
 {
+    const bool save = kind == FileDialogKind::Save;
+    const QString suffix = save ? DefaultSuffix(filter) : QString();
     if (g_seam) {
-        g_seam->requests.append(FileDialogRequest{kind, title, directory, filter});
-        return g_seam->answers.isEmpty() ? QString() : g_seam->answers.takeFirst();
+        g_seam->requests.append(FileDialogRequest{kind, title, directory, filter, suffix, save});
+        return g_seam->answers.isEmpty() ? QString() : WithDefaultSuffix(g_seam->answers.takeFirst(), suffix);
     }
     const QString qtFilter = QtFileFilter(filter);
-    if (kind == FileDialogKind::Open)
+    if (!save)
         return QFileDialog::getOpenFileName(parent, title, directory, qtFilter);
-    return QFileDialog::getSaveFileName(parent, title, directory, qtFilter);
+
+    QFileDialog dialog(parent, title, QString(), qtFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A proposed name is shown in its folder.
+    const QFileInfo proposed(directory);
+    if (!directory.isEmpty() && !proposed.isDir()) {
+        dialog.setDirectory(proposed.absolutePath());
+        dialog.selectFile(proposed.fileName());
+    } else if (!directory.isEmpty()) {
+        dialog.setDirectory(directory);
+    }
+    if (!suffix.isEmpty()) {
+        dialog.setDefaultSuffix(suffix);
+        // Qt's own dialog adds the suffix before it asks about replacing a
+        // file; a desktop's dialog may ask about the name as typed.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return WithDefaultSuffix(dialog.selectedFiles().first(), suffix);
 }
 
 } // namespace hx

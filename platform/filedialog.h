@@ -15,7 +15,9 @@ struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     QString title;
     QString directory;
-    QString filter; // as the window passed it
+    QString filter;          // as the window passed it
+    QString defaultSuffix;   // added to a typed name without one ("32d"); empty for none
+    bool confirmOverwrite = false; // the dialog asks before an existing file is replaced
 };
 
 // The windows write a filter as "display|pattern" pairs joined by "|"
@@ -26,8 +28,21 @@ struct FileDialogRequest {
 // Qt's ";;"-joined list.
 QString QtFileFilter(const QString& filter);
 
-// Shows the dialog with QtFileFilter(filter); the seam records `filter` as
-// the window passed it.
+// The extension a save dialog gives a typed name that has none: that of the
+// filter's one pattern when the filter holds exactly one and it is "*." and
+// an extension without wildcards ("Parametri (*.32d)|*.32d" -> "32d"); empty
+// for any other filter.
+QString DefaultSuffix(const QString& filter);
+// The name with "." and the suffix added when its file name has no point in
+// it (as Qt's dialog does); any other name, and any name for an empty
+// suffix, as it stands.
+QString WithDefaultSuffix(const QString& name, const QString& suffix);
+
+// Shows the dialog with QtFileFilter(filter). A save dialog asks before it
+// replaces an existing file, and gives a typed name without an extension the
+// filter's DefaultSuffix before it asks, so the question is about the file
+// that will be written. The seam records `filter` as the window passed it,
+// and its answer, taken as the name the user typed, gets the same suffix.
 QString FileDialog(FileDialogKind kind, QWidget* parent, const QString& title,
                    const QString& directory, const QString& filter);
 

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
+
 namespace hx {
 
 namespace {
@@ -29,6 +31,14 @@ QString ProgramFolder()
 void SetProgramFolder(const QString& folder)
 {
     g_programFolder = folder;
+}
+
+void IgnoreFileSizeSignal()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 } // namespace hx

@@ -1,5 +1,6 @@
 #pragma once
-// What the program asks of the machine: serial device names and its own folder.
+// What the program asks of the machine: serial device names, its own folder,
+// and how it meets the file-size limit.
 #include <QString>
 
 namespace hx {
@@ -13,5 +14,10 @@ QString ComPortDevice(int n);
 // there. Tests may point it elsewhere.
 QString ProgramFolder();
 void SetProgramFolder(const QString& folder); // empty text: back to the default
+
+// A write beyond the process's file-size limit (ulimit -f) fails with "File
+// too large" instead of ending the program with SIGXFSZ: a save then fails
+// with that reason and the old file stays. The program calls it at its start.
+void IgnoreFileSizeSignal();
 
 } // namespace hx

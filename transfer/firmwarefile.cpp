@@ -1,5 +1,8 @@
 #include "transfer/firmwarefile.h"
 
+#include "link/state.h"
+#include "platform/regularfile.h"
+
 #include <QFile>
 
 namespace hx {
@@ -128,11 +131,13 @@ FirmwareRead ReadFirmwareText(const char* data, qsizetype size)
 
 FirmwareRead ReadFirmwareFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: the drive waits in download mode meanwhile.
+    QFile file;
+    QString reason;
+    if (!OpenRegularFile(path, &file, LanguageIndex, &reason)) {
         FirmwareRead r;
         r.fault = FirmwareRead::Fault::Unreadable;
-        r.found = file.errorString();
+        r.found = reason;
         return r;
     }
     Parser p;

@@ -42,7 +42,9 @@ inline FirmwareRead ReadFirmwareText(const QByteArray& text)
     return ReadFirmwareText(text.constData(), text.size());
 }
 
-// The same from a file, read in pieces up to byte 28671 and no further.
+// The same from a file, read in pieces up to byte 28671 and no further. Only
+// a regular file is read: a named pipe, a device or a folder is refused as
+// unreadable, the reason in the user's language.
 FirmwareRead ReadFirmwareFile(const QString& path);
 
 } // namespace hx

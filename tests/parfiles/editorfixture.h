@@ -43,6 +43,15 @@ inline QByteArray StatusTemplate()
     return out;
 }
 
+// A data template of n shown rows named name0, name1 ..., 0 to 100 step 1.
+inline QByteArray RowsTemplate(int n, const QByteArray& name)
+{
+    QByteArray data = "#Name\tValue\tUnit\tRaw\tMin\tMax\tStep\tScale\r\n";
+    for (int i = 0; i < n; ++i)
+        data += "*" + name + QByteArray::number(i) + "\t0\tV\t0\t0\t100\t1\t1\r\n";
+    return data;
+}
+
 inline QByteArray Repeat(const QByteArray& line, int n)
 {
     QByteArray out;

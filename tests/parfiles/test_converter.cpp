@@ -17,6 +17,7 @@
 #include "platform/windowids.h"
 #include "shell/mainwindow.h"
 #include "filesizelimit.h"
+#include "support/namedpipe.h"
 
 #include <QAction>
 #include <QDir>
@@ -255,6 +256,16 @@ private slots:
             << QStringList{"Parameter file refused: %1", "Line 558: 70000 is outside the range -32768 to 65537."};
         QTest::newRow("two numbers") << Source(1024, {{0, "1 2"}}) << 1
             << QStringList{"Parameter file refused: %1", "Line 1: \"1 2\" is not a whole number."};
+        // Block 0 holds a 16-bit word.
+        QTest::newRow("65536 at copied index 5") << Source(1024, {{5, " 65536 "}}) << 1
+            << QStringList{"Parameter file refused: %1", "Line 6: 65536 is outside the range -32768 to 65535."};
+        QTest::newRow("65537 at copied index 45") << Source(1024, {{45, "65537"}}) << 0
+            << QStringList{"File dei parametri rifiutato: %1", "Riga 46: 65537 è fuori dall'intervallo da -32768 a 65535."};
+        // Read with a bound: a line longer than any number is refused at any index.
+        QTest::newRow("long line at replaced index 44") << Source(1024, {{44, QByteArray(2000, 'x')}}) << 1
+            << QStringList{"Parameter file refused: %1", QString("Line 45: the line is too long (\"%1...\").").arg(QString(40, 'x'))};
+        QTest::newRow("long line at unused index 200") << Source(1024, {{200, QByteArray(800000, ' ')}}) << 1
+            << QStringList{"Parameter file refused: %1", QString("Line 201: the line is too long (\"%1...\").").arg(QString(40, ' '))};
     }
     void refusedSources()
     {
@@ -268,6 +279,65 @@ private slots:
         expected[0] = expected[0].arg(path("bad.30d"));
         QCOMPARE(message, expected);
         QCOMPARE(ReadAll(path("old.40d")), QByteArray("old target\r\n"));
+    }
+
+    // Blocks 1 and 2 of a copied index may hold an unsigned 65535 + 1 and + 2.
+    void copiedWordsAboveBlock0()
+    {
+        QStringList target;
+        image::ReadError error;
+        QVERIFY(conv::Convert(conv::SplitLines(Source(1024, {{5, "65535"}, {256 + 5, "65536"}, {512 + 5, "65537"}}), 768),
+                              TableOf(win::CONV52), &target, &error));
+        QCOMPARE(target.at(5), QString(" 65535 "));
+        QCOMPARE(target.at(261), QString(" 65536 "));
+        QCOMPARE(target.at(517), QString(" 65537 "));
+    }
+
+    // The source is read with a bound: a file of two terabytes (sparse, so
+    // it costs no disk) is refused at its first line, not read whole.
+    void hugeSourceReadWithABound()
+    {
+        QFile huge(path("huge.30d"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        if (!huge.resize(qint64(2) << 40))
+            QSKIP("this file system takes no file of two terabytes");
+        huge.close();
+        QStringList message;
+        QVERIFY(!conv::ConvertFile(path("huge.30d"), path("new.32d"), TableOf(win::CONV32), 1, &message));
+        QCOMPARE(message, (QStringList{"Parameter file refused: " + path("huge.30d"),
+                                       QString("Line 1: the line is too long (\"%1...\").").arg(QString("\\x00").repeated(40))}));
+        QVERIFY(!QFile::exists(path("new.32d")));
+        QFile::remove(path("huge.30d"));
+    }
+
+    // A named pipe, a folder or a device as the source is refused at once,
+    // before it is read; the old target stays.
+    void sourceThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << "pipe" << "The file cannot be read: it is a named pipe (FIFO), not a regular file";
+        QTest::newRow("folder") << "folder" << "The file cannot be read: it is a folder, not a file";
+        QTest::newRow("device") << "/dev/zero" << "The file cannot be read: it is a device, not a regular file";
+    }
+    void sourceThatIsNoFile()
+    {
+        QFETCH(QString, what);
+        NamedPipe pipe(path("fifo.30d"));
+        QVERIFY(pipe.ok());
+        QVERIFY(QDir(dir_.path()).mkpath("folder.30d"));
+        const QString source = what == "pipe" ? pipe.path() : what == "folder" ? path("folder.30d") : what;
+        QVERIFY(Write(path("old.32d"), "old target\r\n"));
+        QStringList message;
+        bool converted = true;
+        QVERIFY(pipe.returnsAtOnce([&] {
+            converted = conv::ConvertFile(source, path("old.32d"), TableOf(win::CONV32), 1, &message);
+        }));
+        QVERIFY(!converted);
+        QCOMPARE(message.size(), 2);
+        QCOMPARE(message.at(0), "Parameter file refused: " + source);
+        QTEST(message.at(1), "reason");
+        QCOMPARE(ReadAll(path("old.32d")), QByteArray("old target\r\n"));
     }
 
     // A target that is the source, by whatever name, is refused and the
@@ -466,12 +536,13 @@ private slots:
         QTest::addColumn<QString>("openFilter");
         QTest::addColumn<QString>("saveTitle");
         QTest::addColumn<QString>("saveFilter");
+        QTest::addColumn<QString>("suffix");
         QTest::newRow("3.2") << win::CONV32 << "Parameter File .30d" << "Parametri (*.30d)|*.30d"
-                             << "Parameter File .32d" << "Parametri (*.32d)|*.32d";
+                             << "Parameter File .32d" << "Parametri (*.32d)|*.32d" << "32d";
         QTest::newRow("4.0") << win::CONV40 << "Parameter File .30d" << "Parametri (*.30d)|*.30d"
-                             << "Parameter File .40d" << "Parametri (*.40d)|*.40d";
+                             << "Parameter File .40d" << "Parametri (*.40d)|*.40d" << "40d";
         QTest::newRow("5.2") << win::CONV52 << "Parameter File .50d" << "Parametri (*.50d)|*.50d"
-                             << "Parameter File .52d" << "Parametri (*.52d)|*.52d";
+                             << "Parameter File .52d" << "Parametri (*.52d)|*.52d" << "52d";
     }
     void dialogs()
     {
@@ -492,8 +563,39 @@ private slots:
         QCOMPARE(seam.requests.at(1).kind, FileDialogKind::Save);
         QCOMPARE(seam.requests.at(1).title, saveTitle);
         QCOMPARE(seam.requests.at(1).filter, saveFilter);
-        // A name without the extension is taken as it is.
-        QCOMPARE(w->destinatary->text(), path("y"));
+        // The save dialog asks before it replaces a file, and a name typed
+        // without an extension gets the target's, before that question.
+        QVERIFY(!seam.requests.at(0).confirmOverwrite);
+        QCOMPARE(seam.requests.at(0).defaultSuffix, QString());
+        QVERIFY(seam.requests.at(1).confirmOverwrite);
+        QTEST(seam.requests.at(1).defaultSuffix, "suffix");
+        QCOMPARE(w->destinatary->text(), path("y.") + seam.requests.at(1).defaultSuffix);
+    }
+
+    // Typed "conv1": the conversion writes conv1.32d, which the editor opens.
+    void typedNameGetsTheExtension()
+    {
+        InitCaptionTables();
+        LanguageIndex = 1;
+        FileDialogSeam seam;
+        MsgSeam boxes;
+        seam.answers << QStringLiteral(HX_PARFILES_TEST_DATA "/example30.30d") << path("conv1");
+        ConverterWindow* w = Open(win::CONV32);
+        w->openfile_Click();
+        w->savefile_Click();
+        QCOMPARE(w->destinatary->text(), path("conv1.32d"));
+        w->startconversion_Click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.at(0).text, QString("Conversion is successful terminated!"));
+        QVERIFY(!QFile::exists(path("conv1")));
+        auto* editor = qobject_cast<ParameterEditor*>(Registry::instance().show(win::PARAMETER));
+        QVERIFY(editor);
+        seam.answers << path("conv1.32d");
+        editor->btnOpen_Click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(editor->openfile, QString("1"));
+        QCOMPARE(editor->numrelease->text(), QString("3.2"));
+        QCOMPARE(editor->MSFlexGrid1->rowCount(), 1 + 48);
     }
 
     // The success box: no icon, Italian only for language 0.

@@ -1,8 +1,12 @@
 // The parameter-file editor window: open, refused opens, activation and
 // selection, value entry and status bits, offscreen through the seams.
 #include "editorfixture.h"
+#include "support/namedpipe.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -122,7 +126,13 @@ private slots:
         QTest::newRow("767 lines") << "short.32d" << Repeat(" 5 \r\n", 767) << QStringList{"Parameter file refused: %F/short.32d", "The file ends before line 768."};
         QTest::newRow("not a number at line 12") << "bad.32d" << Repeat(" 5 \r\n", 11) + "12,5\r\n" + Repeat(" 5 \r\n", 1012)
                                                  << QStringList{"Parameter file refused: %F/bad.32d", "Line 12: \"12,5\" is not a whole number."};
-        QTest::newRow("code hx") << "a.hx2" << Image() << QStringList{"Parameter file refused: %F/a.hx2", "The release code \"hx\" is not two digits (*.NNd)."};
+        // Only an extension of a point, two digits and d names the release.
+        const QString form = "The name does not end in .NNd: a point, the two release digits and d (as motor.32d).";
+        QTest::newRow("code hx") << "a.hx2" << Image() << QStringList{"Parameter file refused: %F/a.hx2", form};
+        QTest::newRow("press10a") << "press10a" << Image() << QStringList{"Parameter file refused: %F/press10a", form};
+        QTest::newRow("no point") << "motor32d" << Image() << QStringList{"Parameter file refused: %F/motor32d", form};
+        QTest::newRow("no d") << "motor.32" << Image() << QStringList{"Parameter file refused: %F/motor.32", form};
+        QTest::newRow("letter") << "motor.3ad" << Image() << QStringList{"Parameter file refused: %F/motor.3ad", form};
     }
     void refusedOpenKeepsThePreviousFile()
     {
@@ -157,6 +167,52 @@ private slots:
         QCOMPARE(s.dialogs.requests.last().filter, QString("Parametri (*.32d)|*.32d"));
     }
 
+    void upperCaseExtensionOpens()
+    {
+        Folder folder;
+        Write(folder.path("MOTOR.32D"), Image());
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        MsgSeam boxes;
+        Open(w, dialogs, folder.path("MOTOR.32D"));
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(w->numrelease->text(), QString("3.2"));
+        QCOMPARE(w->MSFlexGrid1->rowCount(), 6);
+    }
+
+    // A named pipe given to Open File: a message at once, nothing waits for
+    // a writer; by a name without .NNd it is refused before it is looked at.
+    void pipeGivenToOpen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("fifo.32d") << "fifo.32d" << 1 << "The file cannot be read: it is a named pipe (FIFO), not a regular file";
+        QTest::newRow("fifo.32d, Italian") << "fifo.32d" << 0
+                                           << QString::fromUtf8("Impossibile leggere il file: è una pipe con nome (FIFO), non un file regolare");
+        QTest::newRow("fifo") << "fifo" << 1 << "The name does not end in .NNd: a point, the two release digits and d (as motor.32d).";
+    }
+    void pipeGivenToOpen()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, language);
+        Folder folder;
+        LanguageIndex = language;
+        NamedPipe pipe(folder.path(name));
+        QVERIFY(pipe.ok());
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        MsgSeam boxes;
+        QVERIFY(pipe.returnsAtOnceHere([&] { Open(w, dialogs, pipe.path()); }));
+        QCOMPARE(boxes.boxes.size(), 1);
+        const QStringList lines = boxes.boxes[0].text.split('\r');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], (language == 0 ? "File dei parametri rifiutato: " : "Parameter file refused: ") + pipe.path());
+        QTEST(lines[1], "reason");
+        QCOMPARE(w->openfile, QString("0"));
+        QCOMPARE(w->MSFlexGrid1->rowCount(), 0);
+    }
+
     void refusalInItalian()
     {
         Folder folder;
@@ -186,10 +242,7 @@ private slots:
     void activateAndSelection()
     {
         Folder folder;
-        QByteArray data = "#Name\tValue\tUnit\tRaw\tMin\tMax\tStep\tScale\r\n";
-        for (int i = 0; i < 30; ++i)
-            data += "*P" + QByteArray::number(i) + "\t0\tV\t0\t0\t100\t1\t1\r\n";
-        Write(folder.path("dataRel32eng.txt"), data);
+        Write(folder.path("dataRel32eng.txt"), RowsTemplate(30, "P"));
         ParameterEditor* w = LoadEditor();
         FileDialogSeam dialogs;
         Open(w, dialogs, folder.path("motor.32d"));
@@ -248,8 +301,9 @@ private slots:
         QTest::newRow("10: 1234") << 5 << 1 << "1234\n" << "1230" << "123" << none;
         QTest::newRow("10: 6000") << 5 << 1 << "6000\n" << "5000" << "500" << range;
         QTest::newRow("10: 99990 unchecked") << 5 << 1 << "99990\n" << "99990" << "9999" << none;
-        QTest::newRow("minus ignored") << 3 << 1 << "-5\n" << "5" << "5" << none;
-        QTest::newRow("point ignored") << 4 << 1 << "1.5\n" << "15" << "150" << none;
+        QTest::newRow("minus ignored where the minimum is 0") << 3 << 1 << "-5\n" << "5" << "5" << none;
+        QTest::newRow("point as the decimal separator") << 4 << 1 << "1.5\n" << "1,5" << "15" << none;
+        QTest::newRow("point and comma") << 4 << 1 << "1.5,5\n" << "1.5,5" << "500" << QStringList{"Error Type "};
         QTest::newRow("empty, English") << 3 << 1 << "\b\n" << "" << "3000" << QStringList{"Error Type "};
         QTest::newRow("empty, Italian") << 3 << 0 << "\b\n" << "" << "3000" << QStringList{"Tipo non corrispondente"};
         QTest::newRow("comma") << 4 << 1 << ",\n" << "," << "500" << QStringList{"Error Type "};
@@ -276,6 +330,108 @@ private slots:
             QCOMPARE(b.title, QString("HX4400 Loader"));
             QCOMPARE(b.icon, MsgIcon::Critical);
         }
+    }
+
+    // A leading minus where the row's minimum is below 0, and the point as a
+    // decimal separator beside the comma; snap, scale and limits as before.
+    void signedAndDecimalEntry_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QStringList>("boxes");
+        const QStringList none;
+        const QStringList range{"OUT of RANGE"};
+        const QStringList type{"Error Type "};
+        // Rows: 1 Offset -50..50 step 1 scale 1; 2 Exchange -32768..32767;
+        // 3 Current 0..1000 scale 0.1; 4 Gain -1000..1000 scale 0.01;
+        // 5 Accel -500..500 scale 10.
+        QTest::newRow("-4") << 1 << "-4\n" << "-4" << "-4" << none;
+        QTest::newRow("-100 below -50") << 1 << "-100\n" << "-50" << "-50" << range;
+        QTest::newRow("-50") << 1 << "-50\n" << "-50" << "-50" << none;
+        QTest::newRow("minus not in front") << 1 << "4-\n" << "4" << "4" << none;
+        QTest::newRow("second minus") << 1 << "--4\n" << "-4" << "-4" << none;
+        QTest::newRow("lone minus") << 1 << "-\n" << "-" << "-3" << type;
+        QTest::newRow("backspace over the minus") << 1 << "-\b7\n" << "7" << "7" << none;
+        QTest::newRow("exchange -100") << 2 << "-100\n" << "-100" << "-100" << none;
+        QTest::newRow("exchange -32768") << 2 << "-32768\n" << "-32768" << "-32768" << none;
+        QTest::newRow("1.5") << 3 << "1.5\n" << "1,5" << "15" << none;
+        QTest::newRow("1,5") << 3 << "1,5\n" << "1,5" << "15" << none;
+        QTest::newRow(".5") << 3 << ".5\n" << "0,5" << "5" << none;
+        QTest::newRow("minus where the minimum is 0") << 3 << "-1.5\n" << "1,5" << "15" << none;
+        QTest::newRow("two points") << 3 << "1.5.\n" << "1.5." << "123" << type;
+        QTest::newRow("-0.25") << 4 << "-0.25\n" << "-0,25" << "-25" << none;
+        QTest::newRow("-,5") << 4 << "-,5\n" << "-0,5" << "-50" << none;
+        QTest::newRow("-20 below") << 4 << "-20\n" << "-10" << "-1000" << range;
+        QTest::newRow("scale 10: -15 cut down") << 5 << "-15\n" << "-20" << "-2" << none;
+        QTest::newRow("scale 10: -6000") << 5 << "-6000\n" << "-5000" << "-500" << range;
+    }
+    void signedAndDecimalEntry()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, keys);
+        Folder folder;
+        Write(folder.path("dataRel32eng.txt"),
+              "#Name\tValue\tUnit\tRaw\tMin\tMax\tStep\tScale\r\n"
+              "*Offset\t0\t-\t0\t-50\t50\t1\t1\r\n"
+              "*Exchange\t0\t-\t0\t-32768\t32767\t1\t1\r\n"
+              "*Current\t0\tA\t0\t0\t1000\t0.1\t0.1\r\n"
+              "*Gain\t0\t-\t0\t-1000\t1000\t0.01\t0.01\r\n"
+              "*Accel\t0\trpm/s\t0\t-500\t500\t10\t10\r\n");
+        Write(folder.path("signed.32d"), "-3\r\n 7 \r\n 123 \r\n 0 \r\n 0 \r\n" + Repeat("-1 \r\n", 1019));
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        Open(w, dialogs, folder.path("signed.32d"));
+        QCOMPARE(Cell(w->MSFlexGrid1, 1, 1), QString("-3"));
+        MsgSeam boxes;
+        Type(w, row, keys);
+        QTEST(Cell(w->MSFlexGrid1, row, 1), "shown");
+        QTEST(Cell(w->MSFlexGrid1, row, 3), "raw");
+        QTEST(Texts(boxes), "boxes");
+    }
+
+    // example32 with the shipped templates: -4 typed in "Analog ref. offset"
+    // (-50 to 50, -3 in the file) is saved as -4, -3 and -2 in its three
+    // blocks, and nothing else changes.
+    void negativeValueSaved()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(QStringLiteral(HX_PARFILES_TEST_DATA "/example32.32d"), dir.filePath("example32.32d")));
+        SetProgramFolder(QCoreApplication::applicationDirPath());
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        MsgSeam boxes;
+        Open(w, dialogs, dir.filePath("example32.32d"));
+        QVERIFY(boxes.boxes.isEmpty());
+        int row = -1;
+        for (int r = 1; r < w->MSFlexGrid1->rowCount(); ++r)
+            if (Cell(w->MSFlexGrid1, r, 0) == "Analog ref. offset")
+                row = r;
+        QVERIFY(row > 0);
+        QCOMPARE(Cell(w->MSFlexGrid1, row, 1), QString("-3"));
+        dialogs.answers << dir.filePath("before.32d");
+        w->btnSave_Click();
+        Type(w, row, "-4\n");
+        QCOMPARE(Cell(w->MSFlexGrid1, row, 1), QString("-4"));
+        dialogs.answers << dir.filePath("after.32d");
+        w->btnSave_Click();
+        SetProgramFolder(QString());
+        QVERIFY(boxes.boxes.isEmpty());
+        const QList<QByteArray> before = Read(dir.filePath("before.32d")).split('\n');
+        const QList<QByteArray> after = Read(dir.filePath("after.32d")).split('\n');
+        QCOMPARE(after.size(), before.size());
+        QList<int> changed;
+        for (int k = 0; k < before.size(); ++k)
+            if (before.at(k) != after.at(k))
+                changed << k;
+        QCOMPARE(changed.size(), 3);
+        const int k = changed.at(0);
+        QCOMPARE(changed, (QList<int>{k, k + 256, k + 512}));
+        QCOMPARE(before.at(k), QByteArray("-3\r"));
+        QCOMPARE(after.at(k), QByteArray("-4\r"));
+        QCOMPARE(after.at(k + 256), QByteArray("-3 \r"));
+        QCOMPARE(after.at(k + 512), QByteArray("-2 \r"));
     }
 
     void typingColoursFirstKeyAndBackspace()
@@ -413,6 +569,117 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 2);
         QCOMPARE(boxes.boxes[0].title, QString("Save File Parameters"));
         QCOMPARE(boxes.boxes[1].title, QString("Save File Parameters"));
+    }
+
+    // The title row and the name column stay in place while the table
+    // scrolls, whichever way; the columns keep their numbers.
+    void titlesAndNamesStayInPlace()
+    {
+        Folder folder;
+        Write(folder.path("dataRel32eng.txt"), RowsTemplate(40, "Parameter "));
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        Open(w, dialogs, folder.path("motor.32d"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTableWidget* t = w->MSFlexGrid1;
+        QCOMPARE(t->rowCount(), 41);
+        QCOMPARE(t->columnCount(), 8);
+        QHeaderView* titles = t->horizontalHeader();
+        QHeaderView* names = t->verticalHeader();
+
+        // Scrolled to the bottom: the titles are still above the cells.
+        t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+        QVERIFY(t->verticalScrollBar()->value() > 0);
+        QVERIFY(titles->isVisible());
+        QVERIFY(titles->geometry().bottom() < t->viewport()->geometry().top());
+        const QStringList expectedTitles{"Name", "Value", "Unit", "Raw", "Min", "Max", "Step", "Scale"};
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(t->horizontalHeaderItem(c)->text(), expectedTitles.at(c));
+        QCOMPARE(titles->sectionViewportPosition(1), t->columnViewportPosition(1));
+
+        // Scrolled to the right limit: each row in view is named at its left.
+        t->horizontalScrollBar()->setValue(t->horizontalScrollBar()->maximum());
+        QVERIFY(t->horizontalScrollBar()->value() > 0);
+        QVERIFY(t->columnViewportPosition(1) < 0); // the values are out of view
+        QVERIFY(names->isVisible());
+        QVERIFY(names->geometry().right() < t->viewport()->geometry().left());
+        int shown = 0;
+        for (int r = 1; r <= 40; ++r) {
+            if (t->rowViewportPosition(r) < 0 || t->rowViewportPosition(r) >= t->viewport()->height())
+                continue;
+            ++shown;
+            QCOMPARE(t->verticalHeaderItem(r)->text(), QString("Parameter %1").arg(r - 1));
+            QCOMPARE(names->sectionViewportPosition(r), t->rowViewportPosition(r));
+        }
+        QVERIFY(shown > 0);
+        // Every name whole.
+        QVERIFY(names->width() >= names->fontMetrics().horizontalAdvance("Parameter 39"));
+        // The cells of names and titles keep their places in the table.
+        QCOMPARE(Cell(t, 0, 1), QString("Value"));
+        QCOMPARE(Cell(t, 40, 0), QString("Parameter 39"));
+    }
+
+    // Tab leaves the table for the next control, and Shift+Tab for the one
+    // before; the current cell stays.
+    void tabLeavesTheTable()
+    {
+        Folder folder;
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        Open(w, dialogs, folder.path("motor.32d"));
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTableWidget* t = w->MSFlexGrid1;
+        for (int key : {int(Qt::Key_Tab), int(Qt::Key_Backtab)}) {
+            t->setCurrentCell(2, 1);
+            t->setFocus();
+            QTRY_VERIFY(t->hasFocus());
+            QTest::keyClick(t, Qt::Key(key));
+            QVERIFY2(!t->hasFocus(), key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+            QCOMPARE(t->currentRow(), 2);
+            QCOMPARE(t->currentColumn(), 1);
+        }
+        // The arrows still move between the value and the unit.
+        t->setFocus();
+        QTRY_VERIFY(t->hasFocus());
+        QTest::keyClick(t, Qt::Key_Right);
+        QCOMPARE(t->currentColumn(), 2);
+        QTest::keyClick(t, Qt::Key_Left);
+        QCOMPARE(t->currentColumn(), 1);
+        QTest::keyClick(t, Qt::Key_Left); // the names are no cell to move to
+        QCOMPARE(t->currentColumn(), 1);
+    }
+
+    // With its vertical bar showing, the status-bit table shows the bit
+    // names and their current texts whole, without scrolling sideways.
+    void statusBitsInViewBesideTheBar()
+    {
+        Folder folder;
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        Open(w, dialogs, folder.path("motor.32d"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->MSFlexGrid1->setCurrentCell(1, 1);
+        w->MSFlexGrid1_MouseDown(1, 1);
+        QTableWidget* bits = w->MSFlexGrid2;
+        QVERIFY(bits->isVisible());
+        QVERIFY(bits->verticalScrollBar()->isVisible());
+        QCOMPARE(bits->horizontalScrollBar()->value(), 0);
+        QVERIFY(bits->columnViewportPosition(1) >= 0);
+        QVERIFY(bits->columnViewportPosition(1) + bits->columnWidth(1) <= bits->viewport()->width());
+        for (int r = 1; r <= 16; ++r)
+            QCOMPARE(bits->verticalHeaderItem(r)->text(), QString("Bit %1").arg(r - 1));
+        QVERIFY(bits->verticalHeader()->width() >= bits->verticalHeader()->fontMetrics().horizontalAdvance("Bit 15"));
+        QCOMPARE(bits->horizontalHeaderItem(1)->text(), QString("State"));
+        // A press on a parameter's name puts the bits away, like any press
+        // off a status value.
+        QHeaderView* names = w->MSFlexGrid1->verticalHeader();
+        QTest::mousePress(names->viewport(), Qt::LeftButton, {}, QPoint(5, names->sectionViewportPosition(2) + 2));
+        QVERIFY(bits->isHidden());
+        QCOMPARE(w->MSFlexGrid1->currentRow(), 1);
     }
 
     void statusBitsByKeyboard()

@@ -2,7 +2,10 @@
 // of blocks 1 to 3, the atomic writer and the strict reader.
 #include "parfiles/imagefile.h"
 #include "filesizelimit.h"
+#include "link/state.h"
+#include "support/namedpipe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,6 +80,32 @@ private slots:
         QCOMPARE(ReleaseCode(name), code);
         QTEST(ReleaseDisplay(code), "shown");
         QTEST(IsDigitCode(code), "digits");
+    }
+
+    // Only a name ending in a point, two digits and d or D names a release.
+    void extensionCode_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("motor.52d") << "motor.52d" << "52";
+        QTest::newRow("in a folder") << "/home/u/data.dir/motor.32d" << "32";
+        QTest::newRow("upper case") << "MOTOR.40D" << "40";
+        QTest::newRow("only the extension") << ".10d" << "10";
+        QTest::newRow("press10a") << "/tmp/press10a" << "";
+        QTest::newRow("no point") << "motor32d" << "";
+        QTest::newRow("a.hx2") << "a.hx2" << "";
+        QTest::newRow("no d") << "motor.32" << "";
+        QTest::newRow("letter in the digits") << "motor.3xd" << "";
+        QTest::newRow("three digits") << "motor.320d" << "";
+        QTest::newRow("one digit") << "x/a.5d" << "";
+        QTest::newRow("point in the folder") << "x.32d/up1" << "";
+        QTest::newRow("e") << "motor.32e" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void extensionCode()
+    {
+        QFETCH(QString, name);
+        QTEST(ExtensionCode(name), "code");
     }
 
     void releaseCodeOfDrive_data()
@@ -201,11 +230,20 @@ private slots:
         QTest::newRow("lone CR ends no line") << Fixture(1024, 5, "5\r6") << int(ReadError::NotANumber) << 5
                                               << "5\\x0D6" << "Line 5: \"5\\x0D6\" is not a whole number.";
         QTest::newRow("65538") << Fixture(1024, 9, "65538") << int(ReadError::OutOfRange) << 9 << "65538"
-                               << "Line 9: 65538 is outside the range -32768 to 65537.";
+                               << "Line 9: 65538 is outside the range -32768 to 65535.";
         QTest::newRow("-32769") << Fixture(1024, 10, " -32769 ") << int(ReadError::OutOfRange) << 10 << "-32769"
-                                << "Line 10: -32769 is outside the range -32768 to 65537.";
+                                << "Line 10: -32769 is outside the range -32768 to 65535.";
         QTest::newRow("huge") << Fixture(1024, 11, QByteArray(30, '9')) << int(ReadError::OutOfRange) << 11
-                              << QString(30, '9') << QString("Line 11: %1 is outside the range -32768 to 65537.").arg(QString(30, '9'));
+                              << QString(30, '9') << QString("Line 11: %1 is outside the range -32768 to 65535.").arg(QString(30, '9'));
+        // Block 0 holds a 16-bit word; blocks 1 and 2 may hold 65535 + 1 and + 2.
+        QTest::newRow("65536 in block 0") << Fixture(1024, 256, "65536") << int(ReadError::OutOfRange) << 256 << "65536"
+                                          << "Line 256: 65536 is outside the range -32768 to 65535.";
+        QTest::newRow("65537 in block 0") << Fixture(1024, 1, " 65537 ") << int(ReadError::OutOfRange) << 1 << "65537"
+                                          << "Line 1: 65537 is outside the range -32768 to 65535.";
+        QTest::newRow("65538 in block 1") << Fixture(1024, 257, "65538") << int(ReadError::OutOfRange) << 257 << "65538"
+                                          << "Line 257: 65538 is outside the range -32768 to 65537.";
+        QTest::newRow("-32769 in block 2") << Fixture(1024, 700, "-32769") << int(ReadError::OutOfRange) << 700 << "-32769"
+                                           << "Line 700: -32769 is outside the range -32768 to 65537.";
         QTest::newRow("too long") << Fixture(1024, 12, QByteArray(2000, ' ') + "5") << int(ReadError::TooLong) << 12
                                   << QString(40, ' ') + "..." << QString("Line 12: the line is too long (\"%1...\").").arg(QString(40, ' '));
     }
@@ -232,6 +270,62 @@ private slots:
         const QStringList italian = DescribeReadError(path, error, 0);
         QCOMPARE(italian.at(0), "File dei parametri rifiutato: " + path);
         QVERIFY2(italian.at(1).contains(QString::number(line)), qPrintable(italian.at(1)));
+    }
+
+    void block0HoldsAWord_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("65535 in block 0") << 256 << QByteArray("65535") << qint64(65535);
+        QTest::newRow("65536 in block 1") << 257 << QByteArray(" 65536 ") << qint64(65536);
+        QTest::newRow("65537 in block 1") << 512 << QByteArray("65537") << qint64(65537);
+        QTest::newRow("65537 in block 2") << 513 << QByteArray("65537") << qint64(65537);
+        QTest::newRow("65537 in block 3") << 1024 << QByteArray("65537") << qint64(65537);
+        QTest::newRow("-32768 in block 0") << 1 << QByteArray("-32768") << qint64(-32768);
+    }
+    void block0HoldsAWord()
+    {
+        QFETCH(int, line);
+        QFETCH(QByteArray, text);
+        ImageLines lines;
+        ReadError error;
+        QVERIFY(ParseImage(Fixture(1024, line, text), 1024, &lines, &error));
+        QTEST(lines.values.at(line - 1), "value");
+    }
+
+    // A named pipe, a folder or a device given as the image is refused at
+    // once, before it is read, with the file named and what it is.
+    void readerRefusesWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << "pipe" << 1 << "The file cannot be read: it is a named pipe (FIFO), not a regular file";
+        QTest::newRow("pipe, Italian") << "pipe" << 0
+                                       << QString::fromUtf8("Impossibile leggere il file: è una pipe con nome (FIFO), non un file regolare");
+        QTest::newRow("folder") << "folder" << 1 << "The file cannot be read: it is a folder, not a file";
+        QTest::newRow("device") << "/dev/zero" << 1 << "The file cannot be read: it is a device, not a regular file";
+    }
+    void readerRefusesWhatIsNoFile()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, language);
+        QTemporaryDir dir;
+        NamedPipe pipe(dir.filePath("fifo.32d"));
+        QVERIFY(pipe.ok());
+        const QString path = what == "pipe" ? pipe.path() : what == "folder" ? dir.filePath("x.32d") : what;
+        QVERIFY(QDir().mkpath(dir.filePath("x.32d")));
+        hx::LanguageIndex = language;
+        bool read = true;
+        ReadError error;
+        QVERIFY(pipe.returnsAtOnce([&] { read = ReadImageFile(path, 768, nullptr, &error); }));
+        hx::LanguageIndex = 0;
+        QVERIFY(!read);
+        QCOMPARE(int(error.kind), int(ReadError::Unreadable));
+        const QStringList message = DescribeReadError(path, error, language);
+        QCOMPARE(message.at(0), (language == 0 ? QString("File dei parametri rifiutato: ") : QString("Parameter file refused: ")) + path);
+        QTEST(message.at(1), "reason");
     }
 
     void readerFindsAMissingFile()

@@ -253,6 +253,56 @@ private slots:
         QCOMPARE(dialogs.requests.last().filter, QString("Parametri (*.52d)|*.52d"));
         QCOMPARE(dialogs.requests.last().kind, FileDialogKind::Save);
     }
+
+    // Both save dialogs (Save, and the close's) ask before they replace a
+    // file, and give a name typed without an extension the release's, before
+    // that question: "press10a" is written as press10a.32d, which opens again
+    // as release 3.2. A name with an extension is kept as typed.
+    void saveDialogOptionsAndTypedName_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("Save, press10a") << "save" << "press10a" << "press10a.32d";
+        QTest::newRow("Save, up1") << "save" << "up1" << "up1.32d";
+        QTest::newRow("Save, with an extension") << "save" << "copy.txt" << "copy.txt";
+        QTest::newRow("close, press10a") << "close" << "press10a" << "press10a.32d";
+    }
+    void saveDialogOptionsAndTypedName()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        Opened s;
+        ParameterEditor* w = s.w;
+        Edit(w);
+        s.dialogs.answers << s.folder.path(typed);
+        if (how == "save") {
+            w->btnSave_Click();
+            QCOMPARE(w->destination->text(), s.folder.path(written));
+            QCOMPARE(w->salva, QString("1"));
+        } else {
+            s.boxes.answers << MsgAnswer::Yes;
+            Registry::instance().unload(win::PARAMETER);
+        }
+        const FileDialogRequest& r = s.dialogs.requests.last();
+        QCOMPARE(r.kind, FileDialogKind::Save);
+        QCOMPARE(r.filter, QString("Parametri (*.32d)|*.32d"));
+        QVERIFY(r.confirmOverwrite);
+        QCOMPARE(r.defaultSuffix, QString("32d"));
+        QVERIFY(!QFile::exists(s.folder.path(typed)) || typed == written);
+        QVERIFY(Read(s.folder.path(written)).contains("40961\r\n"));
+        if (!written.endsWith(".32d"))
+            return;
+        // The file written opens again as release 3.2 with the edits.
+        Registry::instance().reset();
+        ParameterEditor* again = LoadEditor();
+        MsgSeam boxes;
+        Open(again, s.dialogs, s.folder.path(written));
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(again->numrelease->text(), QString("3.2"));
+        QCOMPARE(Cell(again->MSFlexGrid1, 3, 1), QString("2500"));
+    }
 };
 
 QTEST_MAIN(TestSaving)

@@ -3,8 +3,10 @@
 #include "link/state.h"
 #include "parfiles/templates.h"
 #include "platform/system.h"
+#include "support/namedpipe.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +32,19 @@ QByteArray Lines(int n, const QByteArray& line)
 }
 
 const QByteArray kGood = Shown("Speed", "0", "6000", "1", "1");
+
+// Bytes of no template at all (the same for every run), none of them a "*".
+QByteArray RandomBytes(int n)
+{
+    QRandomGenerator random(4400);
+    QByteArray out(n, Qt::Uninitialized);
+    for (char& c : out) {
+        c = static_cast<char>(random.bounded(256));
+        if (c == '*')
+            c = '+';
+    }
+    return out;
+}
 
 QByteArray StatusFile(int bits, int badLine = 0, const QByteArray& bad = QByteArray())
 {
@@ -68,6 +83,8 @@ private slots:
         // refused
         QTest::newRow("empty file") << QByteArray() << int(E::NoHeader) << 1 << 0 << 0;
         QTest::newRow("header only") << kHeader << int(E::NoIndexLine) << 2 << 0 << 0;
+        QTest::newRow("no line with \"*\"") << kHeader + "Reserved\r\nReserved\r\n" << int(E::NoIndexLine) << 2 << 0 << 0;
+        QTest::newRow("4 KB of random bytes") << RandomBytes(4096) << int(E::NoIndexLine) << 2 << 0 << 0;
         QTest::newRow("257 lines") << kHeader + Lines(257, kGood) << int(E::TooManyLines) << 258 << 0 << 0;
         QTest::newRow("7 fields") << kHeader + kGood + "*Speed\t0\tV\t0\t0\t6000\t1\r\n" << int(E::FieldCount) << 3 << 0 << 0;
         QTest::newRow("9 fields") << kHeader + "*Speed\t0\tV\t0\t0\t6000\t1\t1\t1\r\n" << int(E::FieldCount) << 2 << 0 << 0;
@@ -122,6 +139,35 @@ private slots:
                  (QStringList{"Description file refused: /p/dataRel32eng.txt", "Line 3: a \"*\" line has 7 fields instead of 8."}));
         e = TemplateError{TemplateError::NotANumber, 9, "abc", {}};
         QCOMPARE(DescribeTemplateError("/p/x.txt", e, 0).at(1), QString("Riga 9: \"abc\" non è un numero."));
+        e = TemplateError{TemplateError::NoIndexLine, 2, {}, {}};
+        QCOMPARE(DescribeTemplateError("/p/x.txt", e, 1).at(1),
+                 QString("Line 2: no parameter line (beginning with \"*\") after the header."));
+    }
+
+    // A character below 32 in a field goes into the message escaped, and a
+    // long field is cut.
+    void refusedFieldShownEscaped_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("NUL") << QByteArray("1\0002", 3) << "1\\x002";
+        QTest::newRow("escape and CR") << QByteArray("\x1b[2J\r") << "\\x1B[2J\\x0D";
+        QTest::newRow("DEL") << QByteArray("5\x7f") << "5\\x7F";
+        QTest::newRow("Latin-1 kept") << QByteArray("d\xe9") << QString::fromUtf8("d\u00e9");
+        QTest::newRow("long") << QByteArray(60, 'z') << QString(40, 'z') + "...";
+    }
+    void refusedFieldShownEscaped()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, shown);
+        DataTemplate t;
+        TemplateError error;
+        QVERIFY(!ParseDataTemplate(kHeader + Shown("S", field, "10", "1", "1"), &t, &error));
+        QCOMPARE(error.fault, TemplateError::NotANumber);
+        QCOMPARE(DescribeTemplateError("/p/dataRel32eng.txt", error, 1).at(1),
+                 QString("Line 2: \"%1\" is not a number.").arg(shown));
+        QCOMPARE(DescribeTemplateError("/p/dataRel32eng.txt", error, 0).at(1),
+                 QString::fromUtf8("Riga 2: \"%1\" non è un numero.").arg(shown));
     }
 
     void hiddenAndShownFields()
@@ -174,6 +220,35 @@ private slots:
         const QStringList message = DescribeTemplateError("/nonexistent/dataRel32ita.txt", error, 1);
         QCOMPARE(message.at(0), QString("Description file refused: /nonexistent/dataRel32ita.txt"));
         QVERIFY(message.at(1).startsWith("The file cannot be read: "));
+    }
+
+    // A named pipe or a folder in place of a template is refused at once.
+    void templateThatIsNoFile()
+    {
+        QTemporaryDir dir;
+        NamedPipe pipe(dir.filePath("dataRel32eng.txt"));
+        QVERIFY(pipe.ok());
+        LanguageIndex = 1;
+        DataTemplate data;
+        StatusTemplate status;
+        TemplateError error;
+        bool loaded = true;
+        QVERIFY(pipe.returnsAtOnce([&] { loaded = LoadDataTemplate(pipe.path(), &data, &error); }));
+        QVERIFY(!loaded);
+        QCOMPARE(error.fault, TemplateError::Unreadable);
+        QCOMPARE(DescribeTemplateError(pipe.path(), error, 1),
+                 (QStringList{"Description file refused: " + pipe.path(),
+                              "The file cannot be read: it is a named pipe (FIFO), not a regular file."}));
+        QVERIFY(pipe.returnsAtOnce([&] { loaded = LoadStatusTemplate(pipe.path(), &status, &error); }));
+        QVERIFY(!loaded);
+        QCOMPARE(error.fault, TemplateError::Unreadable);
+        QVERIFY(!LoadStatusTemplate(dir.path(), &status, &error));
+        QCOMPARE(DescribeTemplateError(dir.path(), error, 1).at(1),
+                 QString("The file cannot be read: it is a folder, not a file."));
+        LanguageIndex = 0;
+        QVERIFY(!LoadDataTemplate(dir.path(), &data, &error));
+        QCOMPARE(DescribeTemplateError(dir.path(), error, 0).at(1),
+                 QString::fromUtf8("Impossibile leggere il file: è una cartella, non un file."));
     }
 
     void textFilePaths_data()

@@ -80,6 +80,21 @@ private slots:
         QTest::newRow("two commas") << ",," << "P" << 0 << 100 << "1" << "0.1" << false << qint64(0) << "" << false;
         QTest::newRow("1,2,3") << "1,2,3" << "P" << 0 << 100 << "1" << "0.1" << false << qint64(0) << "" << false;
         QTest::newRow("step 0") << "5" << "P" << 0 << 100 << "0" << "1" << false << qint64(0) << "" << false;
+        // A leading minus, and the point as a decimal separator like the comma.
+        QTest::newRow("-4") << "-4" << "P" << -50 << 50 << "1" << "1" << true << qint64(-4) << "-4" << false;
+        QTest::newRow("-100 below -50") << "-100" << "P" << -50 << 50 << "1" << "1" << true << qint64(-50) << "-50" << true;
+        QTest::newRow("-2 snapped down to -3 (grid from -5 by 2)") << "-2" << "P" << -5 << 5 << "2" << "1" << true << qint64(-3) << "-3" << false;
+        QTest::newRow("1.5 at 0.1") << "1.5" << "P" << 0 << 1000 << "0.1" << "0.1" << true << qint64(15) << "1,5" << false;
+        QTest::newRow(".5 is 0,5") << ".5" << "P" << 0 << 1000 << "0.1" << "0.1" << true << qint64(5) << "0,5" << false;
+        QTest::newRow("-1.25 at 0.01") << "-1.25" << "P" << -1000 << 1000 << "0.01" << "0.01" << true << qint64(-125) << "-1,25" << false;
+        QTest::newRow("-0,05 rounds away from 0") << "-0,05" << "P" << -1000 << 1000 << "0.1" << "0.1" << true << qint64(-1) << "-0,1" << false;
+        QTest::newRow("scale 10: -15 down to -20") << "-15" << "P" << -500 << 500 << "10" << "10" << true << qint64(-2) << "-20" << false;
+        QTest::newRow("lone minus") << "-" << "P" << -50 << 50 << "1" << "1" << false << qint64(0) << "" << false;
+        QTest::newRow("two minus") << "--4" << "P" << -50 << 50 << "1" << "1" << false << qint64(0) << "" << false;
+        QTest::newRow("minus behind") << "4-" << "P" << -50 << 50 << "1" << "1" << false << qint64(0) << "" << false;
+        QTest::newRow("plus") << "+4" << "P" << -50 << 50 << "1" << "1" << false << qint64(0) << "" << false;
+        QTest::newRow("point and comma") << "1.2,3" << "P" << 0 << 100 << "1" << "0.1" << false << qint64(0) << "" << false;
+        QTest::newRow("two points") << "1.2.3" << "P" << 0 << 100 << "1" << "0.1" << false << qint64(0) << "" << false;
     }
     void entry()
     {

@@ -5,16 +5,22 @@
 #include "platform/menus.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
+#include "platform/regularfile.h"
 #include "platform/system.h"
 #include "platform/worklock.h"
+#include "support/namedpipe.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QDialog>
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -310,6 +316,151 @@ private slots:
         FileDialogSeam seam;
         FileDialog(FileDialogKind::Save, nullptr, "Save", "/tmp", "Parametri (*.52d )|*.52d");
         QCOMPARE(seam.requests.at(0).filter, QString("Parametri (*.52d )|*.52d"));
+    }
+
+    // A save dialog whose filter holds one pattern gives a typed name
+    // without an extension that pattern's; the seam records the suffix and
+    // the overwrite question and takes its answer as the typed name.
+    void saveDialogDefaultSuffix_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("name");
+        const int save = int(FileDialogKind::Save);
+        const int open = int(FileDialogKind::Open);
+        QTest::newRow("up1") << save << "Parametri (*.32d )|*.32d" << "/tmp/up1" << "32d" << true << "/tmp/up1.32d";
+        QTest::newRow("release 0") << save << "Parametri (*.0d)|*.0d" << "/tmp/up1" << "0d" << true << "/tmp/up1.0d";
+        QTest::newRow("press10a") << save << "Parametri (*.52d)|*.52d" << "/tmp/press10a" << "52d" << true
+                                  << "/tmp/press10a.52d";
+        QTest::newRow("with an extension") << save << "Parametri (*.32d)|*.32d" << "/tmp/conv1.txt" << "32d" << true
+                                           << "/tmp/conv1.txt";
+        QTest::newRow("the pattern's own") << save << "Parametri (*.40d)|*.40d" << "/tmp/conv1.40d" << "40d" << true
+                                           << "/tmp/conv1.40d";
+        QTest::newRow("a point in the folder only") << save << "Parametri (*.32d)|*.32d" << "/tmp/a.b/up1" << "32d"
+                                                    << true << "/tmp/a.b/up1.32d";
+        QTest::newRow("two patterns") << save << "Testo (*.txt)|*.txt;*.TXT" << "/tmp/x" << "" << true << "/tmp/x";
+        QTest::newRow("two pairs") << save << "Programma (*.hex)|*.hex|Parametri (*.30d)|*.30d" << "/tmp/x" << ""
+                                   << true << "/tmp/x";
+        QTest::newRow("wildcard") << save << "Parametri (*.xxd)|*.*d" << "/tmp/x" << "" << true << "/tmp/x";
+        QTest::newRow("open dialog") << open << "Parametri (*.32d)|*.32d" << "/tmp/x" << "" << false << "/tmp/x";
+        QTest::newRow("cancelled") << save << "Parametri (*.32d)|*.32d" << "" << "32d" << true << "";
+    }
+    void saveDialogDefaultSuffix()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        FileDialogSeam seam;
+        if (!typed.isEmpty())
+            seam.answers << typed;
+        QTEST(FileDialog(FileDialogKind(kind), nullptr, "T", "/tmp", filter), "name");
+        QCOMPARE(seam.requests.size(), 1);
+        QCOMPARE(seam.requests[0].filter, filter);
+        QTEST(seam.requests[0].defaultSuffix, "suffix");
+        QTEST(seam.requests[0].confirmOverwrite, "confirm");
+    }
+
+    // Qt's dialog, typed "up1" beside an existing up1.32d: the suffix comes
+    // first, so the overwrite question names up1.32d, and Yes gives that name.
+    void saveDialogAsksAboutTheFileWritten()
+    {
+        QTemporaryDir dir;
+        QFile existing(dir.filePath("up1.32d"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        QString suffix;
+        QString question;
+        bool typed = false;
+        QTimer user;
+        user.setInterval(20);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                question = box->text();
+                box->button(QMessageBox::Yes)->click();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !typed) {
+                typed = true;
+                suffix = dialog->defaultSuffix();
+                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                QVERIFY(edit);
+                edit->setText("up1");
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+        });
+        user.start();
+        const QString name = FileDialog(FileDialogKind::Save, nullptr, "Save", dir.path(), "Parametri (*.32d)|*.32d");
+        user.stop();
+        QCOMPARE(suffix, QString("32d"));
+        QVERIFY2(question.contains("up1.32d"), qPrintable(question));
+        QCOMPARE(name, dir.filePath("up1.32d"));
+    }
+
+    // Only regular files are read: a pipe, a folder or a device is refused
+    // at once, before it is read, saying what it is.
+    void regularFilesOnly_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << "pipe" << 1 << "it is a named pipe (FIFO), not a regular file";
+        QTest::newRow("pipe, Italian") << "pipe" << 0 << "è una pipe con nome (FIFO), non un file regolare";
+        QTest::newRow("link to a pipe") << "link to pipe" << 1 << "it is a named pipe (FIFO), not a regular file";
+        QTest::newRow("folder") << "folder" << 1 << "it is a folder, not a file";
+        QTest::newRow("folder, Italian") << "folder" << 0 << "è una cartella, non un file";
+        QTest::newRow("device") << "/dev/null" << 1 << "it is a device, not a regular file";
+        QTest::newRow("device, Italian") << "/dev/zero" << 0 << "è un dispositivo, non un file regolare";
+        QTest::newRow("missing") << "missing" << 1 << "No such file or directory";
+    }
+    void regularFilesOnly()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, language);
+        QTemporaryDir dir;
+        NamedPipe pipe(dir.filePath("fifo.32d"));
+        QVERIFY(pipe.ok());
+        QVERIFY(QFile::link(pipe.path(), dir.filePath("link.32d")));
+        QString path = what;
+        if (what == "pipe")
+            path = pipe.path();
+        else if (what == "link to pipe")
+            path = dir.filePath("link.32d");
+        else if (what == "folder")
+            path = dir.path();
+        else if (what == "missing")
+            path = dir.filePath("none.32d");
+        bool read = true;
+        QString reason;
+        QByteArray data = "old";
+        QVERIFY(pipe.returnsAtOnce([&] { read = ReadRegularFile(path, 100, language, &data, &reason); }));
+        QVERIFY(!read);
+        QTEST(reason, "reason");
+        QFile file;
+        QVERIFY(pipe.returnsAtOnce([&] { read = OpenRegularFile(path, &file, language, &reason); }));
+        QVERIFY(!read);
+        QVERIFY(!file.isOpen());
+        QTEST(reason, "reason");
+    }
+
+    void regularFileReadWithItsBound()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("a.32d"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0123456789");
+        f.close();
+        QVERIFY(QFile::link(dir.filePath("a.32d"), dir.filePath("link.32d")));
+        QByteArray data;
+        QString reason;
+        QVERIFY(ReadRegularFile(dir.filePath("a.32d"), 4, 1, &data, &reason));
+        QCOMPARE(data, QByteArray("0123"));
+        QVERIFY(ReadRegularFile(dir.filePath("link.32d"), 100, 1, &data, &reason));
+        QCOMPARE(data, QByteArray("0123456789"));
+        QFile file;
+        QVERIFY(OpenRegularFile(dir.filePath("a.32d"), &file, 1, &reason));
+        QCOMPARE(file.readAll(), QByteArray("0123456789"));
     }
 
     void comPortNames()

@@ -2,6 +2,10 @@
 // column.
 #include "transfer/firmwarefile.h"
 
+#include "link/state.h"
+#include "support/namedpipe.h"
+
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +41,8 @@ private slots:
     void refusals();
     void readsNoFurther();
     void unreadableFile();
+    void whatIsNoFile_data();
+    void whatIsNoFile();
 };
 
 void FirmwareFileTest::reads_data()
@@ -165,6 +171,37 @@ void FirmwareFileTest::unreadableFile()
     const FirmwareRead r = hx::ReadFirmwareFile(f.fileName());
     QVERIFY(r.ok());
     QCOMPARE(int(r.words.at(0)), 0x12AB);
+}
+
+// The drive waits in download mode while the file is read: a named pipe, a
+// folder or a device is refused at once, before it is read, saying what it is.
+void FirmwareFileTest::whatIsNoFile_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("pipe") << "pipe" << 1 << "it is a named pipe (FIFO), not a regular file";
+    QTest::newRow("pipe, Italian") << "pipe" << 0 << QString::fromUtf8("è una pipe con nome (FIFO), non un file regolare");
+    QTest::newRow("folder") << "folder" << 1 << "it is a folder, not a file";
+    QTest::newRow("endless device") << "/dev/zero" << 1 << "it is a device, not a regular file";
+}
+
+void FirmwareFileTest::whatIsNoFile()
+{
+    QFETCH(QString, what);
+    QFETCH(int, language);
+    QTemporaryDir dir;
+    NamedPipe pipe(dir.filePath("prog.hex"));
+    QVERIFY(pipe.ok());
+    QVERIFY(QDir().mkpath(dir.filePath("folder.hex")));
+    const QString path = what == "pipe" ? pipe.path() : what == "folder" ? dir.filePath("folder.hex") : what;
+    hx::LanguageIndex = language;
+    FirmwareRead r;
+    QVERIFY(pipe.returnsAtOnce([&] { r = hx::ReadFirmwareFile(path); }));
+    hx::LanguageIndex = 0;
+    QCOMPARE(r.fault, Fault::Unreadable);
+    QTEST(r.found, "found");
+    QVERIFY(r.words.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(FirmwareFileTest)
