@@ -135,7 +135,10 @@ QByteArray BuildFrame(int driveNumber, qint64 address, bool writeFlag, bool memo
 
 namespace {
 
-// One try of a request; fills value for a read answer at once.
+int g_silentTries = 0;
+
+// One try of a request; fills value for a read answer at once. A time-out
+// with not one byte received counts in g_silentTries.
 QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag, QString& value)
 {
     QString result;
@@ -151,11 +154,11 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     QByteArray received;
     for (;;) {
         const qint64 elapsed = clock.nsecsElapsed();
-        if (AnswerTimedOut(elapsed))
-            return kTimeoutError;
-        if (!port.PortOpen()) {
+        if (AnswerTimedOut(elapsed) || !port.PortOpen()) {
             // Nothing can arrive on a closed port: no point in waiting the
             // time out.
+            if (received.isEmpty())
+                ++g_silentTries;
             return kTimeoutError;
         }
         QByteArray chunk;
@@ -195,6 +198,7 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
 void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
                  QString& value, QString& result)
 {
+    g_silentTries = 0;
     const QByteArray frame = BuildFrame(driveNumber, address, writeFlag, memoryFlag, value);
     if (frame.isEmpty()) {
         // Out-of-range arguments: nothing goes on the line.
@@ -214,6 +218,11 @@ void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFla
     }
     if (!writeFlag)
         value = readValue;
+}
+
+int SilentTriesOfLastCall()
+{
+    return g_silentTries;
 }
 
 } // namespace hx

@@ -19,6 +19,12 @@ inline const QString kChecksumError = QStringLiteral("Checksum error");
 void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
                  QString& value, QString& result);
 
+// The tries of the latest SendReceive call that heard nothing at all before
+// their time-out. A drive switched off, or restarting, is silent; a noisy line
+// garbles an answer (a checksum or echo error) or cuts it short, which do not
+// count.
+int SilentTriesOfLastCall();
+
 // value (rounded half to even) into the two bytes of the low 16 bits of its
 // two's complement.
 void SplitWord(double value, int& high, int& low);

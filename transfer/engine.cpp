@@ -30,7 +30,42 @@ public:
                 if (!word(s.phase.base + k, s.phase.write, s.phase.workingMemory, value))
                     return false;
                 if (!s.phase.write)
-                    s.values[k] = static_cast<qint16>(static_cast<int>(RoundHalfEven(ReadNumber(value))));
+                    s.values[k] = wordOf(value);
+                progress_ += units_;
+                if (!pass())
+                    return false;
+            }
+            if (s.phase.write)
+                written_.append({&s.phase, &s.values});
+        }
+        return true;
+    }
+
+    // After a silence, every word written is read back and compared; any
+    // difference, failed read or further silence ends the run.
+    bool confirmWritten()
+    {
+        if (!silent_)
+            return true;
+        int words = 0;
+        for (const Written& w : written_)
+            words += w.phase->count;
+        if (hooks_.readBack)
+            hooks_.readBack(words * units_);
+        progress_ = 0;
+        silent_ = false;
+        for (const Written& w : written_) {
+            for (int k = 0; k < w.phase->count; ++k) {
+                const int address = w.phase->base + k;
+                QString value;
+                if (!word(address, false, w.phase->workingMemory, value))
+                    return lost(LinkLoss::WordsLost);
+                if (silent_ || wordOf(value) != wordOf(QString::number(w.values->at(k)))) {
+                    // A silence now may have cost the words already compared.
+                    outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, address, kTimeoutError,
+                                               LinkLoss::WordsLost};
+                    return false;
+                }
                 progress_ += units_;
                 if (!pass())
                     return false;
@@ -39,21 +74,52 @@ public:
         return true;
     }
 
+    // The commit code, under the per-word rule. Its echo after a silence
+    // proves nothing: the drive may have restarted before it heard it.
     bool commit(int code)
     {
         QString value = QString::number(code);
-        return word(kCommitAddress, true, true, value);
+        silent_ = false;
+        if (!word(kCommitAddress, true, true, value))
+            return lost(LinkLoss::Commit);
+        if (silent_) {
+            outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, kCommitAddress, kTimeoutError,
+                                       LinkLoss::Commit};
+            return false;
+        }
+        return true;
     }
 
     const TransferOutcome& outcome() const { return outcome_; }
 
 private:
+    struct Written {
+        const TransferPhase* phase;
+        const QVector<int>* values;
+    };
+
+    // A lost link of the per-word rule (not a cancel) told as this loss.
+    bool lost(LinkLoss loss)
+    {
+        if (outcome_.end == TransferEnd::LinkLost)
+            outcome_.loss = loss;
+        return false;
+    }
+
+    // A value text as the drive word it stands for.
+    static int wordOf(const QString& value)
+    {
+        return static_cast<qint16>(static_cast<int>(RoundHalfEven(ReadNumber(value))));
+    }
+
     // The per-word rule: up to five calls, an event pass between them.
     bool word(int address, bool write, bool workingMemory, QString& value)
     {
         QString result;
         for (int call = 1; call <= kCallsPerWord; ++call) {
             SendReceive(drive_, address, write, workingMemory, value, result);
+            if (SilentTriesOfLastCall() > 0)
+                silent_ = true;
             if (result == kNoError) {
                 ++request_;
                 return true;
@@ -61,7 +127,7 @@ private:
             if (call < kCallsPerWord && !pass())
                 return false;
         }
-        outcome_ = TransferOutcome{TransferEnd::LinkLost, request_, address, result};
+        outcome_ = TransferOutcome{TransferEnd::LinkLost, request_, address, result, LinkLoss::Word};
         return false;
     }
 
@@ -71,7 +137,7 @@ private:
         if (hooks_.progress)
             hooks_.progress(progress_);
         if (hooks_.cancelled && hooks_.cancelled()) {
-            outcome_ = TransferOutcome{TransferEnd::Cancelled, -1, -1, QString()};
+            outcome_ = TransferOutcome{TransferEnd::Cancelled, -1, -1, QString(), LinkLoss::Word};
             return false;
         }
         return true;
@@ -82,6 +148,8 @@ private:
     const TransferHooks& hooks_;
     int progress_ = 0;
     int request_ = 0;
+    bool silent_ = false; // a try heard nothing since the last check
+    QList<Written> written_;
     TransferOutcome outcome_;
 };
 
@@ -101,7 +169,8 @@ TransferOutcome RunParameterDownload(int driveNumber, const QVector<int>& image,
     Run run(driveNumber, 1, hooks);
     QVector<int> kept;
     QVector<int> file = image;
-    if (run.phases({{kParameterPhases[0], kept}, {kParameterPhases[1], kept}, {kParameterPhases[2], file}}))
+    if (run.phases({{kParameterPhases[0], kept}, {kParameterPhases[1], kept}, {kParameterPhases[2], file}})
+        && run.confirmWritten())
         run.commit(kParameterCommitCode);
     return run.outcome();
 }
@@ -110,7 +179,7 @@ TransferOutcome RunFirmwareDownload(int driveNumber, const QVector<qint16>& word
 {
     Run run(driveNumber, 2, hooks);
     QVector<int> values(words.cbegin(), words.cend());
-    if (run.phases({{kFirmwarePhases[0], values}}))
+    if (run.phases({{kFirmwarePhases[0], values}}) && run.confirmWritten())
         run.commit(kFirmwareCommitCode);
     return run.outcome();
 }

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+using hx::LinkLoss;
 using hx::TransferEnd;
 using hxtest::hex;
 using hxtest::writeFrame;
@@ -44,6 +45,8 @@ enum class Job { Upload, Parameters, Firmware };
 } // namespace
 
 Q_DECLARE_METATYPE(Job)
+Q_DECLARE_METATYPE(LinkLoss)
+Q_DECLARE_METATYPE(TransferEnd)
 
 class EngineTest : public QObject {
     Q_OBJECT
@@ -60,6 +63,10 @@ private slots:
     void deadWord();
     void pulledCable();
     void cancel();
+    void silenceBeforeCommit_data();
+    void silenceBeforeCommit();
+    void commitNotConfirmed_data();
+    void commitNotConfirmed();
 
 private:
     // Runs a job; progress values land in progress_, and the hook given runs
@@ -70,6 +77,8 @@ private:
     QList<int> progress_;
     std::function<void(int)> onProgress_;
     std::function<bool()> cancelled_;
+    std::function<void()> onReadBack_;
+    int readBackMaximum_ = 0; // announced by the read-back hook; 0: none
     QVector<qint16> uploaded_;
 };
 
@@ -83,6 +92,8 @@ void EngineTest::init()
     progress_.clear();
     onProgress_ = nullptr;
     cancelled_ = nullptr;
+    onReadBack_ = nullptr;
+    readBackMaximum_ = 0;
     uploaded_.clear();
 }
 
@@ -101,6 +112,11 @@ TransferOutcome EngineTest::run(Job job, int driveNumber)
             onProgress_(v);
     };
     hooks.cancelled = [this] { return cancelled_ && cancelled_(); };
+    hooks.readBack = [this](int maximum) {
+        readBackMaximum_ = maximum;
+        if (onReadBack_)
+            onReadBack_();
+    };
     switch (job) {
     case Job::Upload:
         return hx::RunUpload(driveNumber, uploaded_, hooks);
@@ -340,6 +356,201 @@ void EngineTest::cancel()
     QCOMPARE(d.requests().size(), 8);
     QVERIFY(d.commits().isEmpty());
     QCOMPARE(d.power(), Power::Download);
+}
+
+// What happens to the drive between two words of a download, or of its
+// read-back: "silence" (the next word's first two tries get no answer, the
+// drive keeps its memory), "restart" (the power dips: the drive is off and
+// back in download mode, which clears what the download wrote, and the next
+// word's first two tries fall into the dip), "noise" (the next word's first
+// five answers come garbled), "dead" (the next word never answers right).
+void EngineTest::silenceBeforeCommit_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("atWord");       // of the transfer, -1: none
+    QTest::addColumn<QString>("backEvent"); // during the read-back
+    QTest::addColumn<int>("atBackWord");    // of the read-back, -1: none
+    QTest::addColumn<TransferEnd>("end");
+    QTest::addColumn<int>("readBack");      // announced maximum, 0: none
+    QTest::addColumn<int>("word");          // of a lost link: the request named
+    QTest::addColumn<int>("address");       // its address
+    QTest::addColumn<QString>("result");    // its result text
+
+    const auto done = TransferEnd::Done;
+    const auto lost = TransferEnd::LinkLost;
+    QTest::newRow("firmware, silence at word 3000")
+        << Job::Firmware << "silence" << 3000 << "" << -1 << done << 20480 << -1 << -1 << "";
+    QTest::newRow("firmware, restart at word 3000")
+        << Job::Firmware << "restart" << 3000 << "" << -1 << lost << 20480 << 10240 << 0x9000 << "Timeout error";
+    QTest::newRow("firmware, noise at word 3000")
+        << Job::Firmware << "noise" << 3000 << "" << -1 << done << 0 << -1 << -1 << "";
+    QTest::newRow("parameters, silence in the first phase")
+        << Job::Parameters << "silence" << 10 << "" << -1 << done << 2048 << -1 << -1 << "";
+    QTest::newRow("parameters, restart in the last phase")
+        << Job::Parameters << "restart" << 2500 << "" << -1 << lost << 2048 << 3072 << 0xBC00 << "Timeout error";
+    QTest::newRow("parameters, restart in the first phase")
+        << Job::Parameters << "restart" << 10 << "" << -1 << done << 2048 << -1 << -1 << "";
+    QTest::newRow("parameters, noise on a read")
+        << Job::Parameters << "noise" << 10 << "" << -1 << done << 0 << -1 << -1 << "";
+    QTest::newRow("firmware, restart during the read-back")
+        << Job::Firmware << "silence" << 3000 << "restart" << 5000 << lost << 20480 << 10240 + 5001 << 0x9000 + 5001
+        << "Timeout error";
+    QTest::newRow("firmware, silence at the read-back's last word")
+        << Job::Firmware << "silence" << 3000 << "silence" << 10238 << lost << 20480 << 10240 + 10239 << 0xB7FF
+        << "Timeout error";
+    QTest::newRow("parameters, a word not read back")
+        << Job::Parameters << "silence" << 1500 << "dead" << 99 << lost << 2048 << 3072 + 100 << 0xBC00 + 100
+        << "Checksum error";
+    QTest::newRow("parameters, noise during the read-back")
+        << Job::Parameters << "silence" << 1500 << "noise" << 1800 << done << 2048 << -1 << -1 << "";
+}
+
+void EngineTest::silenceBeforeCommit()
+{
+    QFETCH(Job, job);
+    QFETCH(QString, event);
+    QFETCH(int, atWord);
+    QFETCH(QString, backEvent);
+    QFETCH(int, atBackWord);
+    QFETCH(TransferEnd, end);
+    QFETCH(int, readBack);
+    QFETCH(int, word);
+    QFETCH(int, address);
+    QFETCH(QString, result);
+
+    hxsim::Drive& d = link_->drive();
+    d.setPower(Power::Download);
+    d.setRequestLogLimit(40000); // a firmware download and its read-back
+    const int unit = job == Job::Firmware ? 2 : 1;
+    // The address of the job's word j and of the read-back's word j.
+    auto jobAddress = [job](int j) {
+        if (job == Job::Firmware)
+            return 0x9000 + j;
+        return j < 1024 ? 0x3C00 + j : j < 2048 ? 0xBC00 + j - 1024 : 0xB800 + j - 2048;
+    };
+    auto backAddress = [job](int j) {
+        if (job == Job::Firmware)
+            return 0x9000 + j;
+        return j < 1024 ? 0xBC00 + j : 0xB800 + j - 1024;
+    };
+    auto happen = [&d](const QString& what, int nextAddress) {
+        Fault f;
+        f.address = nextAddress;
+        if (what == "silence" || what == "restart") {
+            if (what == "restart") {
+                d.setPower(Power::Off);
+                d.setPower(Power::Download);
+            }
+            f.kind = FaultKind::Silent;
+            f.count = 2;
+        } else if (what == "noise") {
+            f.kind = FaultKind::WrongChecksum; // reads: "Checksum error"; writes: "Echo error"
+            f.count = 5;
+        } else {
+            f.kind = FaultKind::WrongChecksum;
+            f.count = -1;
+        }
+        d.setFault(f);
+    };
+    bool inBack = false;
+    onReadBack_ = [&] { inBack = true; };
+    onProgress_ = [&](int v) {
+        if (!inBack && atWord >= 0 && v == (atWord + 1) * unit && progress_.count(v) == 1)
+            happen(event, jobAddress(atWord + 1));
+        if (inBack && atBackWord >= 0 && v == (atBackWord + 1) * unit && !backEvent.isEmpty()) {
+            happen(backEvent, backAddress(atBackWord + 1));
+            atBackWord = -1;
+        }
+    };
+
+    const TransferOutcome out = run(job, 0);
+    QCOMPARE(out.end, end);
+    QCOMPARE(readBackMaximum_, readBack);
+    const QList<hxsim::Request> log = d.requests();
+    const int words = job == Job::Firmware ? 10240 : 3072;
+    // Reads of the working memory: the read-back's only.
+    int backReads = 0;
+    for (const hxsim::Request& r : log)
+        backReads += !r.write && !r.nonVolatile;
+
+    if (end == TransferEnd::Done) {
+        QCOMPARE(d.commits().size(), 1);
+        QCOMPARE(log.last().address, 789);
+        // Every word written read back once, in its order; the extra
+        // requests are the tries the events cost.
+        QCOMPARE(backReads, readBack / unit + (backEvent == "noise" ? 5 : 0));
+        QCOMPARE(int(log.size()), words + (event == "noise" ? 5 : 2) + backReads + 1);
+        if (readBack > 0) {
+            QCOMPARE(log.at(int(log.size()) - 2).address, backAddress(readBack / unit - 1));
+            QCOMPARE(progress_.last(), readBack);
+        }
+        if (job == Job::Firmware)
+            QCOMPARE(d.firmware(), firmwareWords());
+        else
+            for (int k = 0; k < 1024; ++k)
+                QCOMPARE(int(d.word(0x3800 + k, false)), int(qint16(fileImage()[k])));
+        return;
+    }
+    // Nothing more sent after the word that gave it away, nothing committed.
+    QCOMPARE(out.loss, LinkLoss::WordsLost);
+    QCOMPARE(out.address, address);
+    QCOMPARE(out.result, result);
+    QCOMPARE(log.last().address, address);
+    QCOMPARE(out.word, word);
+    QVERIFY(d.commits().isEmpty());
+    QCOMPARE(d.power(), Power::Download);
+}
+
+void EngineTest::commitNotConfirmed_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<int>("kind");     // fault of word 789
+    QTest::addColumn<int>("count");    // its count, -1: for good
+    QTest::addColumn<int>("word");     // the request named
+    QTest::addColumn<int>("requests"); // to word 789
+    QTest::addColumn<int>("commits");  // the drive carried out
+
+    using K = FaultKind;
+    QTest::newRow("parameters, word 789 silent") << Job::Parameters << int(K::Silent) << -1 << 3072 << 30 << 0;
+    QTest::newRow("firmware, word 789 silent") << Job::Firmware << int(K::Silent) << -1 << 10240 << 30 << 0;
+    // The drive took it and restarted, so that it hears drive 0 no more.
+    QTest::newRow("firmware, the commit's echo garbled")
+        << Job::Firmware << int(K::WrongEcho) << 1 << 10240 << 30 << 1;
+    // Heard only after a silence: perhaps by a drive that restarted first.
+    QTest::newRow("parameters, the commit heard after a silence")
+        << Job::Parameters << int(K::Silent) << 2 << 3072 << 3 << 1;
+}
+
+void EngineTest::commitNotConfirmed()
+{
+    QFETCH(Job, job);
+    QFETCH(int, kind);
+    QFETCH(int, count);
+    QFETCH(int, word);
+    QFETCH(int, requests);
+    QFETCH(int, commits);
+
+    hxsim::Drive& d = link_->drive();
+    d.setPower(Power::Download);
+    Fault f;
+    f.kind = FaultKind(kind);
+    f.count = count;
+    f.address = 789;
+    d.setFault(f);
+
+    const TransferOutcome out = run(job, 0);
+    QCOMPARE(out.end, TransferEnd::LinkLost);
+    QCOMPARE(out.loss, LinkLoss::Commit);
+    QCOMPARE(out.word, word);
+    QCOMPARE(out.address, 789);
+    QCOMPARE(out.result, QString("Timeout error"));
+    // No read-back before it (no silence), nothing after it.
+    QCOMPARE(readBackMaximum_, 0);
+    const QList<hxsim::Request> log = d.requests();
+    QCOMPARE(int(log.size()), word + requests);
+    QCOMPARE(log.last().address, 789);
+    QCOMPARE(int(d.commits().size()), commits);
 }
 
 QTEST_GUILESS_MAIN(EngineTest)
