@@ -135,10 +135,10 @@ QByteArray BuildFrame(int driveNumber, qint64 address, bool writeFlag, bool memo
 
 namespace {
 
-int g_silentTries = 0;
+int g_timeouts = 0;
 
 // One try of a request; fills value for a read answer at once. A time-out
-// with not one byte received counts in g_silentTries.
+// counts in g_timeouts.
 QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag, QString& value)
 {
     QString result;
@@ -157,8 +157,7 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
         if (AnswerTimedOut(elapsed) || !port.PortOpen()) {
             // Nothing can arrive on a closed port: no point in waiting the
             // time out.
-            if (received.isEmpty())
-                ++g_silentTries;
+            ++g_timeouts;
             return kTimeoutError;
         }
         QByteArray chunk;
@@ -198,7 +197,7 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
 void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
                  QString& value, QString& result)
 {
-    g_silentTries = 0;
+    g_timeouts = 0;
     const QByteArray frame = BuildFrame(driveNumber, address, writeFlag, memoryFlag, value);
     if (frame.isEmpty()) {
         // Out-of-range arguments: nothing goes on the line.
@@ -220,9 +219,9 @@ void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFla
         value = readValue;
 }
 
-int SilentTriesOfLastCall()
+int TimeoutsOfLastCall()
 {
-    return g_silentTries;
+    return g_timeouts;
 }
 
 } // namespace hx

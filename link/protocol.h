@@ -19,11 +19,10 @@ inline const QString kChecksumError = QStringLiteral("Checksum error");
 void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
                  QString& value, QString& result);
 
-// The tries of the latest SendReceive call that heard nothing at all before
-// their time-out. A drive switched off, or restarting, is silent; a noisy line
-// garbles an answer (a checksum or echo error) or cuts it short, which do not
-// count.
-int SilentTriesOfLastCall();
+// The tries of the latest SendReceive call that ended in a time-out. A drive
+// switched off, or restarting, stays silent; a noisy line garbles answers (a
+// checksum or echo error), which does not count.
+int TimeoutsOfLastCall();
 
 // value (rounded half to even) into the two bytes of the low 16 bits of its
 // two's complement.

@@ -118,7 +118,7 @@ private:
         QString result;
         for (int call = 1; call <= kCallsPerWord; ++call) {
             SendReceive(drive_, address, write, workingMemory, value, result);
-            if (SilentTriesOfLastCall() > 0)
+            if (TimeoutsOfLastCall() > 0)
                 silent_ = true;
             if (result == kNoError) {
                 ++request_;
@@ -148,7 +148,7 @@ private:
     const TransferHooks& hooks_;
     int progress_ = 0;
     int request_ = 0;
-    bool silent_ = false; // a try heard nothing since the last check
+    bool silent_ = false; // a try timed out since the last check
     QList<Written> written_;
     TransferOutcome outcome_;
 };

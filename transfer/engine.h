@@ -7,10 +7,11 @@
 // runs one event pass; a cancel is taken after each of them.
 //
 // A drive that restarts loses the working memory a download fills. So when a
-// try of a download got no answer at all (a time-out with nothing heard: the
-// drive may have been off), the words written so far are read back before the
-// commit; a word that differs, or cannot be read, ends the run without the
-// commit. A run without such a silence commits at once.
+// try of a download timed out (the drive was silent and may have been off;
+// checksum and echo errors of a noisy line do not count), the words written
+// so far are read back before the commit; a word that differs, or cannot be
+// read, ends the run without the commit. A run without a time-out commits at
+// once.
 #include <QString>
 #include <QVector>
 #include <functional>

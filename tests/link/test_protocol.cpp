@@ -485,9 +485,9 @@ private slots:
         QVERIFY(link.drive().requests().isEmpty());
     }
 
-    // The tries of a call that heard nothing at all: a drive that fell
-    // silent, or answered too late; garbled answers do not count.
-    void silentTries_data()
+    // The tries of a call that timed out: a drive that fell silent, or
+    // answered too late; garbled answers do not count.
+    void timeouts_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("count");
@@ -495,7 +495,7 @@ private slots:
         QTest::addColumn<bool>("write");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("tries");
-        QTest::addColumn<int>("silent");
+        QTest::addColumn<int>("timeouts");
         using K = hxsim::FaultKind;
         QTest::newRow("answered") << int(K::None) << 0 << 0 << false << kNoError << 1 << 0;
         QTest::newRow("one silent try") << int(K::Silent) << 1 << 0 << false << kNoError << 2 << 1;
@@ -505,7 +505,7 @@ private slots:
         QTest::newRow("five wrong checksums") << int(K::WrongChecksum) << 5 << 0 << false << kNoError << 6 << 0;
         QTest::newRow("wrong echoes") << int(K::WrongEcho) << -1 << 0 << true << kEchoError << 6 << 0;
     }
-    void silentTries()
+    void timeouts()
     {
         QFETCH(int, kind);
         QFETCH(int, count);
@@ -513,7 +513,7 @@ private slots:
         QFETCH(bool, write);
         QFETCH(QString, result);
         QFETCH(int, tries);
-        QFETCH(int, silent);
+        QFETCH(int, timeouts);
         hxtest::SimLink link;
         QVERIFY(link.start());
         QVERIFY(link.open());
@@ -527,13 +527,13 @@ private slots:
         SendReceive(1, 300, write, true, text, res);
         QCOMPARE(res, result);
         QCOMPARE(int(link.drive().requests().size()), tries);
-        QCOMPARE(SilentTriesOfLastCall(), silent);
+        QCOMPARE(TimeoutsOfLastCall(), timeouts);
 
         // Each call counts afresh.
         link.drive().clearFault();
         SendReceive(1, 300, write, true, text, res);
         QCOMPARE(res, kNoError);
-        QCOMPARE(SilentTriesOfLastCall(), 0);
+        QCOMPARE(TimeoutsOfLastCall(), 0);
     }
 
     void outOfRangeArgumentsSendNothing_data()

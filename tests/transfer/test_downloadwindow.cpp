@@ -592,7 +592,7 @@ void DownloadWindowTest::lostAfterTheWords()
         // the program went unanswered.
         fx_->whenRequests(3000, [&d] {
             d.setPower(Power::Off);
-            Fixture::when([] { return SilentTriesOfLastCall() > 0; }, [&d] { d.setPower(Power::Download); });
+            Fixture::when([] { return TimeoutsOfLastCall() > 0; }, [&d] { d.setPower(Power::Download); });
         });
     } else {
         hxsim::Fault f;
@@ -641,11 +641,12 @@ void DownloadWindowTest::lostAfterTheWords()
         for (const hxsim::Request& r : log)
             QVERIFY(r.address != 789);
     } else {
-        // Thirty tries of the commit, the last request of all.
+        // Thirty tries of the commit, the last request of all (a drive that
+        // took it may have lost one try's frame with its restart).
         int commitTries = 0;
         for (int i = before; i < log.size(); ++i)
             commitTries += log.at(i).address == 789;
-        QCOMPARE(commitTries, 30);
+        QVERIFY2(commitTries == 30 || (commits == 1 && commitTries == 29), qPrintable(QString::number(commitTries)));
         QCOMPARE(log.last().address, 789);
     }
 }

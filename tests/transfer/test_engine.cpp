@@ -548,9 +548,13 @@ void EngineTest::commitNotConfirmed()
     // No read-back before it (no silence), nothing after it.
     QCOMPARE(readBackMaximum_, 0);
     const QList<hxsim::Request> log = d.requests();
-    QCOMPARE(int(log.size()), word + requests);
     QCOMPARE(log.last().address, 789);
     QCOMPARE(int(d.commits().size()), commits);
+    // A drive that restarted after the commit may have lost the next try's
+    // frame with the restart, had it come in while the echo left.
+    const int sent = int(log.size()) - word;
+    QVERIFY2(sent <= requests && sent >= requests - (kind == int(FaultKind::WrongEcho) ? 1 : 0),
+             qPrintable(QString::number(sent)));
 }
 
 QTEST_GUILESS_MAIN(EngineTest)
