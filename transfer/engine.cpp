@@ -6,6 +6,9 @@ namespace hx {
 
 namespace {
 
+// Read-back passes at most; a pass that meets a silence starts over.
+constexpr int kReadBackPasses = 3;
+
 // A phase and the values it reads into or writes from.
 struct Step {
     const TransferPhase& phase;
@@ -41,34 +44,44 @@ public:
         return true;
     }
 
-    // After a silence, every word written is read back and compared; any
-    // difference, failed read or further silence ends the run.
+    // After a silence, every word written is read back and compared: a
+    // difference or a failed read ends the run. A pass that meets another
+    // silence proves nothing (the drive may have restarted after the words
+    // it compared) and starts over, three passes at most.
     bool confirmWritten()
     {
-        if (!silent_)
-            return true;
         int words = 0;
         for (const Written& w : written_)
             words += w.phase->count;
-        if (hooks_.readBack)
-            hooks_.readBack(words * units_);
-        progress_ = 0;
-        silent_ = false;
-        for (const Written& w : written_) {
-            for (int k = 0; k < w.phase->count; ++k) {
-                const int address = w.phase->base + k;
-                QString value;
-                if (!word(address, false, w.phase->workingMemory, value))
-                    return lost(LinkLoss::WordsLost);
-                if (silent_ || wordOf(value) != wordOf(QString::number(w.values->at(k)))) {
-                    // A silence now may have cost the words already compared.
-                    outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, address, kTimeoutError,
-                                               LinkLoss::WordsLost};
-                    return false;
+        int lastWord = -1;
+        int lastAddress = -1;
+        for (int passes = 0; silent_; ++passes) {
+            if (passes == kReadBackPasses) {
+                outcome_ = TransferOutcome{TransferEnd::LinkLost, lastWord, lastAddress, kTimeoutError,
+                                           LinkLoss::WordsLost};
+                return false;
+            }
+            if (hooks_.readBack)
+                hooks_.readBack(words * units_);
+            progress_ = 0;
+            silent_ = false;
+            for (const Written& w : written_) {
+                for (int k = 0; k < w.phase->count && !silent_; ++k) {
+                    const int address = w.phase->base + k;
+                    QString value;
+                    if (!word(address, false, w.phase->workingMemory, value))
+                        return lost(LinkLoss::WordsLost);
+                    if (wordOf(value) != wordOf(QString::number(w.values->at(k)))) {
+                        outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, address, kTimeoutError,
+                                                   LinkLoss::WordsLost};
+                        return false;
+                    }
+                    lastWord = request_ - 1;
+                    lastAddress = address;
+                    progress_ += units_;
+                    if (!pass())
+                        return false;
                 }
-                progress_ += units_;
-                if (!pass())
-                    return false;
             }
         }
         return true;

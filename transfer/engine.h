@@ -10,8 +10,9 @@
 // try of a download timed out (the drive was silent and may have been off;
 // checksum and echo errors of a noisy line do not count), the words written
 // so far are read back before the commit; a word that differs, or cannot be
-// read, ends the run without the commit. A run without a time-out commits at
-// once.
+// read, ends the run without the commit. A pass of the read-back that times
+// out itself starts over (three passes at most). A run without a time-out
+// commits at once.
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -56,7 +57,8 @@ enum class TransferEnd {
 enum class LinkLoss {
     Word,      // a word failed five calls
     WordsLost, // after a silence the read-back found a word the drive no
-               // longer holds, could not read one, or met another silence
+               // longer holds, could not read one, or met a silence in each
+               // of its three passes
     Commit,    // the commit code got no "No error", or only after a
                // silence: the drive may or may not have taken the download
 };
@@ -77,8 +79,8 @@ struct TransferHooks {
     std::function<void(int value)> progress;
     // Asked after each progress call; true ends the transfer as cancelled.
     std::function<bool()> cancelled;
-    // A download's read-back starts: progress runs again from 1 to this
-    // maximum, in the job's units.
+    // A pass of a download's read-back starts: progress runs again from 1 to
+    // this maximum, in the job's units.
     std::function<void(int maximum)> readBack;
 };
 

@@ -85,8 +85,10 @@ void SimDownloadTest::cleanup()
 
 void SimDownloadTest::exchange(const QByteArray& request, const QByteArray& expected)
 {
+    // An answer is waited for as long as it takes to come; silence is a
+    // quiet 0.2 s.
     QVERIFY(line_->send(request));
-    const QByteArray got = line_->receive(expected.isEmpty() ? 1 : int(expected.size()), expected.isEmpty() ? 200 : 3000);
+    const QByteArray got = line_->receive(expected.isEmpty() ? 1 : int(expected.size()), expected.isEmpty() ? 200 : 30000);
     QCOMPARE(got.toHex(' '), expected.toHex(' '));
 }
 

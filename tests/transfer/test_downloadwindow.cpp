@@ -59,6 +59,14 @@ int imageValue(int k, int shift)
     return k < 768 ? 100 + (k % 256) * 3 + k / 256 + shift : -1;
 }
 
+// What the window shows beneath a box while it is up.
+struct UnderTheBox {
+    QString result;
+    QColor colour;
+    bool start = true;  // the start label
+    bool verify = false;
+};
+
 } // namespace
 
 class DownloadWindowTest : public QObject {
@@ -91,6 +99,9 @@ private:
     void choosePort(DownloadWindow* w, int index);
     // Port COM1, Verify, then the choice; the drive is in download mode.
     DownloadWindow* verified(bool parameters);
+    // Records into under what w shows while a box (of that title, or any)
+    // is up.
+    void watchUnderBoxes(DownloadWindow* w, UnderTheBox* under, const QString& title = QString());
 
     std::unique_ptr<Fixture> fx_;
     std::unique_ptr<QTemporaryDir> dir_; // afresh for every case
@@ -134,6 +145,18 @@ DownloadWindow* DownloadWindowTest::verified(bool parameters)
         w->opzione[0]->click(); // release 0: "Programma" enables "Parametri"
     w->opzione[parameters ? 1 : 0]->click();
     return w;
+}
+
+void DownloadWindowTest::watchUnderBoxes(DownloadWindow* w, UnderTheBox* under, const QString& title)
+{
+    fx_->onBox = [w, under, title](const MsgRecord& box) {
+        if (!title.isEmpty() && box.title != title)
+            return;
+        under->result = w->errorcom->text();
+        under->colour = textColour(w->errorcom);
+        under->start = w->Label2->isEnabled();
+        under->verify = w->Command2->isEnabled();
+    };
 }
 
 void DownloadWindowTest::steps()
@@ -254,16 +277,8 @@ void DownloadWindowTest::verify()
     choosePort(w, port);
     fx_->boxes.clear();
     // What the window shows while the communication error is up.
-    QString shownResult;
-    QColor shownColour;
-    bool startOn = true;
-    fx_->onBox = [&](const MsgRecord& box) {
-        if (box.title != "Communication Error")
-            return;
-        shownResult = w->errorcom->text();
-        shownColour = textColour(w->errorcom);
-        startOn = w->Label2->isEnabled();
-    };
+    UnderTheBox under;
+    watchUnderBoxes(w, &under, "Communication Error");
     w->Command2->click();
 
     QCOMPARE(w->errorcom->text(), result);
@@ -285,9 +300,10 @@ void DownloadWindowTest::verify()
         QCOMPARE(others.first().title, QString("Communication Error"));
         QCOMPARE(others.first().text, transfertest::kCommErrorEn);
         // Under the box the window already says so.
-        QCOMPARE(shownResult, QString("Timeout error"));
-        QCOMPARE(shownColour, kRed);
-        QVERIFY(!startOn);
+        QCOMPARE(under.result, QString("Timeout error"));
+        QCOMPARE(under.colour, kRed);
+        QVERIFY(!under.start);
+        QVERIFY(under.verify);
     } else if (drive == "no port") {
         // The port's own box; no prompt, no read.
         QCOMPARE(fx_->boxes.size(), 1);
@@ -494,22 +510,14 @@ void DownloadWindowTest::linkLostMidTransfer()
     f.address = 0x9000 + 500;
     fx_->drive().setFault(f);
     // While the box is up, the window underneath already shows the failure.
-    QString shownResult;
-    QColor shownColour;
-    bool startOn = true;
-    bool verifyOn = false;
-    fx_->onBox = [&](const MsgRecord&) {
-        shownResult = w->errorcom->text();
-        shownColour = textColour(w->errorcom);
-        startOn = w->Label2->isEnabled();
-        verifyOn = w->Command2->isEnabled();
-    };
+    UnderTheBox under;
+    watchUnderBoxes(w, &under);
     fx_->dialogs.answers << path;
     w->Label2_Click();
-    QCOMPARE(shownResult, QString("Echo error"));
-    QCOMPARE(shownColour, kRed);
-    QVERIFY(!startOn);
-    QVERIFY(verifyOn);
+    QCOMPARE(under.result, QString("Echo error"));
+    QCOMPARE(under.colour, kRed);
+    QVERIFY(!under.start);
+    QVERIFY(under.verify);
 
     // The message, and the window stays ready to check the drive anew.
     const QList<MsgRecord> others = fx_->otherBoxes();
@@ -601,16 +609,8 @@ void DownloadWindowTest::lostAfterTheWords()
         f.address = 789;
         d.setFault(f);
     }
-    QString shownResult;
-    QColor shownColour;
-    bool startOn = true;
-    bool verifyOn = false;
-    fx_->onBox = [&](const MsgRecord&) {
-        shownResult = w->errorcom->text();
-        shownColour = textColour(w->errorcom);
-        startOn = w->Label2->isEnabled();
-        verifyOn = w->Command2->isEnabled();
-    };
+    UnderTheBox under;
+    watchUnderBoxes(w, &under);
     fx_->dialogs.answers << path;
     w->Label2_Click();
 
@@ -619,10 +619,10 @@ void DownloadWindowTest::lostAfterTheWords()
     QCOMPARE(others.first().title, QString("HX4400 Loader"));
     QCOMPARE(others.first().icon, MsgIcon::Critical);
     QCOMPARE(others.first().text, message);
-    QCOMPARE(shownResult, QString("Timeout error"));
-    QCOMPARE(shownColour, kRed);
-    QVERIFY(!startOn);
-    QVERIFY(verifyOn);
+    QCOMPARE(under.result, QString("Timeout error"));
+    QCOMPARE(under.colour, kRed);
+    QVERIFY(!under.start);
+    QVERIFY(under.verify);
 
     QVERIFY(Registry::instance().isOpen(win::PRG));
     QVERIFY(!ReconnectPending);

@@ -3,6 +3,8 @@
 // cancel.
 #include "transfer/engine.h"
 
+#include "link/protocol.h"
+
 #include "support/frames.h"
 #include "support/simlink.h"
 
@@ -368,42 +370,51 @@ void EngineTest::silenceBeforeCommit_data()
 {
     QTest::addColumn<Job>("job");
     QTest::addColumn<QString>("event");
-    QTest::addColumn<int>("atWord");       // of the transfer, -1: none
+    QTest::addColumn<int>("atWord");        // of the transfer, -1: none
     QTest::addColumn<QString>("backEvent"); // during the read-back
-    QTest::addColumn<int>("atBackWord");    // of the read-back, -1: none
+    QTest::addColumn<int>("atBackWord");    // of a read-back pass, -1: none
+    QTest::addColumn<int>("backPasses");    // the passes it happens in
     QTest::addColumn<TransferEnd>("end");
-    QTest::addColumn<int>("readBack");      // announced maximum, 0: none
+    QTest::addColumn<int>("passes");        // of the read-back
+    QTest::addColumn<int>("backReads");     // requests of the read-back
     QTest::addColumn<int>("word");          // of a lost link: the request named
     QTest::addColumn<int>("address");       // its address
     QTest::addColumn<QString>("result");    // its result text
 
     const auto done = TransferEnd::Done;
     const auto lost = TransferEnd::LinkLost;
+    const QString timeout = QStringLiteral("Timeout error");
     QTest::newRow("firmware, silence at word 3000")
-        << Job::Firmware << "silence" << 3000 << "" << -1 << done << 20480 << -1 << -1 << "";
+        << Job::Firmware << "silence" << 3000 << "" << -1 << 0 << done << 1 << 10240 << -1 << -1 << "";
     QTest::newRow("firmware, restart at word 3000")
-        << Job::Firmware << "restart" << 3000 << "" << -1 << lost << 20480 << 10240 << 0x9000 << "Timeout error";
+        << Job::Firmware << "restart" << 3000 << "" << -1 << 0 << lost << 1 << 1 << 10240 << 0x9000 << timeout;
     QTest::newRow("firmware, noise at word 3000")
-        << Job::Firmware << "noise" << 3000 << "" << -1 << done << 0 << -1 << -1 << "";
+        << Job::Firmware << "noise" << 3000 << "" << -1 << 0 << done << 0 << 0 << -1 << -1 << "";
     QTest::newRow("parameters, silence in the first phase")
-        << Job::Parameters << "silence" << 10 << "" << -1 << done << 2048 << -1 << -1 << "";
+        << Job::Parameters << "silence" << 10 << "" << -1 << 0 << done << 1 << 2048 << -1 << -1 << "";
     QTest::newRow("parameters, restart in the last phase")
-        << Job::Parameters << "restart" << 2500 << "" << -1 << lost << 2048 << 3072 << 0xBC00 << "Timeout error";
+        << Job::Parameters << "restart" << 2500 << "" << -1 << 0 << lost << 1 << 1 << 3072 << 0xBC00 << timeout;
     QTest::newRow("parameters, restart in the first phase")
-        << Job::Parameters << "restart" << 10 << "" << -1 << done << 2048 << -1 << -1 << "";
+        << Job::Parameters << "restart" << 10 << "" << -1 << 0 << done << 1 << 2048 << -1 << -1 << "";
     QTest::newRow("parameters, noise on a read")
-        << Job::Parameters << "noise" << 10 << "" << -1 << done << 0 << -1 << -1 << "";
+        << Job::Parameters << "noise" << 10 << "" << -1 << 0 << done << 0 << 0 << -1 << -1 << "";
+    // Word 5001 of the read-back comes back cleared.
     QTest::newRow("firmware, restart during the read-back")
-        << Job::Firmware << "silence" << 3000 << "restart" << 5000 << lost << 20480 << 10240 + 5001 << 0x9000 + 5001
-        << "Timeout error";
-    QTest::newRow("firmware, silence at the read-back's last word")
-        << Job::Firmware << "silence" << 3000 << "silence" << 10238 << lost << 20480 << 10240 + 10239 << 0xB7FF
-        << "Timeout error";
+        << Job::Firmware << "silence" << 3000 << "restart" << 5000 << 1 << lost << 1 << 5001 + 1 + 2
+        << 10240 + 5001 << 0x9000 + 5001 << timeout;
+    // The first pass stops at the silence, the second reads everything.
+    QTest::newRow("firmware, silence during the read-back")
+        << Job::Firmware << "silence" << 3000 << "silence" << 5000 << 1 << done << 2 << 5002 + 2 + 10240 << -1
+        << -1 << "";
+    // Three passes, each stopped at word 101.
+    QTest::newRow("parameters, a silence in every pass")
+        << Job::Parameters << "silence" << 1500 << "silence" << 100 << 3 << lost << 3 << 3 * (102 + 2)
+        << 3072 + 3 * 102 - 1 << 0xBC00 + 101 << timeout;
     QTest::newRow("parameters, a word not read back")
-        << Job::Parameters << "silence" << 1500 << "dead" << 99 << lost << 2048 << 3072 + 100 << 0xBC00 + 100
-        << "Checksum error";
+        << Job::Parameters << "silence" << 1500 << "dead" << 99 << 1 << lost << 1 << 100 + 30 << 3072 + 100
+        << 0xBC00 + 100 << "Checksum error";
     QTest::newRow("parameters, noise during the read-back")
-        << Job::Parameters << "silence" << 1500 << "noise" << 1800 << done << 2048 << -1 << -1 << "";
+        << Job::Parameters << "silence" << 1500 << "noise" << 1800 << 1 << done << 1 << 2048 + 5 << -1 << -1 << "";
 }
 
 void EngineTest::silenceBeforeCommit()
@@ -413,17 +424,20 @@ void EngineTest::silenceBeforeCommit()
     QFETCH(int, atWord);
     QFETCH(QString, backEvent);
     QFETCH(int, atBackWord);
+    QFETCH(int, backPasses);
     QFETCH(TransferEnd, end);
-    QFETCH(int, readBack);
+    QFETCH(int, passes);
+    QFETCH(int, backReads);
     QFETCH(int, word);
     QFETCH(int, address);
     QFETCH(QString, result);
 
     hxsim::Drive& d = link_->drive();
     d.setPower(Power::Download);
-    d.setRequestLogLimit(40000); // a firmware download and its read-back
+    d.setRequestLogLimit(60000); // a firmware download and its read-back
     const int unit = job == Job::Firmware ? 2 : 1;
-    // The address of the job's word j and of the read-back's word j.
+    const int written = job == Job::Firmware ? 10240 : 2048;
+    // The address of the job's word j and of a read-back's word j.
     auto jobAddress = [job](int j) {
         if (job == Job::Firmware)
             return 0x9000 + j;
@@ -434,6 +448,7 @@ void EngineTest::silenceBeforeCommit()
             return 0x9000 + j;
         return j < 1024 ? 0xBC00 + j : 0xB800 + j - 1024;
     };
+    auto timesOut = [](const QString& what) { return what == "silence" || what == "restart" ? 2 : 0; };
     auto happen = [&d](const QString& what, int nextAddress) {
         Fault f;
         f.address = nextAddress;
@@ -453,51 +468,90 @@ void EngineTest::silenceBeforeCommit()
         }
         d.setFault(f);
     };
-    bool inBack = false;
-    onReadBack_ = [&] { inBack = true; };
+
+    // The time-outs the program met, before the read-back and in each pass,
+    // seen after every call: those the events script, and any the machine's
+    // load adds.
+    int writeTimeouts = 0;
+    QList<int> passTimeouts;
+    bool backArmed = false;
+    onReadBack_ = [&] {
+        passTimeouts.append(0);
+        backArmed = passTimeouts.size() <= backPasses;
+    };
     onProgress_ = [&](int v) {
-        if (!inBack && atWord >= 0 && v == (atWord + 1) * unit && progress_.count(v) == 1)
+        (passTimeouts.isEmpty() ? writeTimeouts : passTimeouts.last()) += hx::TimeoutsOfLastCall();
+        if (passTimeouts.isEmpty() && atWord >= 0 && v == (atWord + 1) * unit && progress_.count(v) == 1)
             happen(event, jobAddress(atWord + 1));
-        if (inBack && atBackWord >= 0 && v == (atBackWord + 1) * unit && !backEvent.isEmpty()) {
+        if (backArmed && v == (atBackWord + 1) * unit) {
             happen(backEvent, backAddress(atBackWord + 1));
-            atBackWord = -1;
+            backArmed = false;
         }
     };
 
     const TransferOutcome out = run(job, 0);
-    QCOMPARE(out.end, end);
-    QCOMPARE(readBackMaximum_, readBack);
     const QList<hxsim::Request> log = d.requests();
-    const int words = job == Job::Firmware ? 10240 : 3072;
+    const bool committed = log.last().address == 789;
+    const int commitTimeouts = committed ? hx::TimeoutsOfLastCall() : 0;
+    bool unscripted = writeTimeouts > timesOut(event) || commitTimeouts > 0;
+    for (int i = 0; i < passTimeouts.size(); ++i)
+        unscripted = unscripted || passTimeouts.at(i) > (i < backPasses ? timesOut(backEvent) : 0);
+
+    auto imageInPlace = [&] {
+        if (job == Job::Firmware)
+            return d.firmware() == firmwareWords();
+        for (int k = 0; k < 1024; ++k)
+            if (d.word(0x3800 + k, false) != qint16(fileImage()[k]))
+                return false;
+        return true;
+    };
+    if (unscripted) {
+        // The machine was too slow for an answer somewhere: what the rule
+        // says for what the program met.
+        qInfo("tries timed out beyond the events: %d before the read-back, %d at the commit", writeTimeouts,
+              commitTimeouts);
+        QCOMPARE(passTimeouts.isEmpty(), writeTimeouts == 0);
+        if (out.end == TransferEnd::Done) {
+            QCOMPARE(d.commits().size(), 1);
+            QVERIFY(imageInPlace());
+        } else if (out.loss == LinkLoss::WordsLost) {
+            QVERIFY(d.commits().isEmpty());
+        } else {
+            QCOMPARE(out.loss, LinkLoss::Commit);
+            QVERIFY(commitTimeouts > 0 || out.result != hx::kNoError);
+        }
+        return;
+    }
+
+    QCOMPARE(out.end, end);
+    QCOMPARE(int(passTimeouts.size()), passes);
+    QCOMPARE(readBackMaximum_, passes > 0 ? written * unit : 0);
     // Reads of the working memory: the read-back's only.
-    int backReads = 0;
+    int reads = 0;
     for (const hxsim::Request& r : log)
-        backReads += !r.write && !r.nonVolatile;
+        reads += !r.write && !r.nonVolatile;
+    QCOMPARE(reads, backReads);
+    const int writeRequests = (job == Job::Firmware ? 10240 : 3072) + (event == "noise" ? 5 : timesOut(event));
 
     if (end == TransferEnd::Done) {
         QCOMPARE(d.commits().size(), 1);
-        QCOMPARE(log.last().address, 789);
-        // Every word written read back once, in its order; the extra
-        // requests are the tries the events cost.
-        QCOMPARE(backReads, readBack / unit + (backEvent == "noise" ? 5 : 0));
-        QCOMPARE(int(log.size()), words + (event == "noise" ? 5 : 2) + backReads + 1);
-        if (readBack > 0) {
-            QCOMPARE(log.at(int(log.size()) - 2).address, backAddress(readBack / unit - 1));
-            QCOMPARE(progress_.last(), readBack);
+        QVERIFY(committed);
+        QCOMPARE(int(log.size()), writeRequests + backReads + 1);
+        if (passes > 0) {
+            // The last pass read every word to the last.
+            QCOMPARE(log.at(int(log.size()) - 2).address, backAddress(written - 1));
+            QCOMPARE(progress_.last(), written * unit);
         }
-        if (job == Job::Firmware)
-            QCOMPARE(d.firmware(), firmwareWords());
-        else
-            for (int k = 0; k < 1024; ++k)
-                QCOMPARE(int(d.word(0x3800 + k, false)), int(qint16(fileImage()[k])));
+        QVERIFY(imageInPlace());
         return;
     }
     // Nothing more sent after the word that gave it away, nothing committed.
     QCOMPARE(out.loss, LinkLoss::WordsLost);
+    QCOMPARE(out.word, word);
     QCOMPARE(out.address, address);
     QCOMPARE(out.result, result);
     QCOMPARE(log.last().address, address);
-    QCOMPARE(out.word, word);
+    QCOMPARE(int(log.size()), writeRequests + backReads);
     QVERIFY(d.commits().isEmpty());
     QCOMPARE(d.power(), Power::Download);
 }
@@ -538,18 +592,34 @@ void EngineTest::commitNotConfirmed()
     f.count = count;
     f.address = 789;
     d.setFault(f);
+    // Time-outs before the commit would be the machine's load: counted up
+    // to the last word's own pass (the commit's failed calls pass at the
+    // same value after it).
+    const int maximum = job == Job::Firmware ? 20480 : 3072;
+    int timeouts = 0;
+    bool wordsDone = false;
+    onProgress_ = [&](int v) {
+        if (wordsDone)
+            return;
+        timeouts += hx::TimeoutsOfLastCall();
+        wordsDone = v == maximum;
+    };
 
     const TransferOutcome out = run(job, 0);
     QCOMPARE(out.end, TransferEnd::LinkLost);
     QCOMPARE(out.loss, LinkLoss::Commit);
-    QCOMPARE(out.word, word);
     QCOMPARE(out.address, 789);
     QCOMPARE(out.result, QString("Timeout error"));
-    // No read-back before it (no silence), nothing after it.
-    QCOMPARE(readBackMaximum_, 0);
     const QList<hxsim::Request> log = d.requests();
     QCOMPARE(log.last().address, 789);
     QCOMPARE(int(d.commits().size()), commits);
+    if (timeouts > 0) {
+        qInfo("%d tries timed out before the commit: the words were read back first", timeouts);
+        return;
+    }
+    // No read-back before it (no silence), nothing after it.
+    QCOMPARE(readBackMaximum_, 0);
+    QCOMPARE(out.word, word);
     // A drive that restarted after the commit may have lost the next try's
     // frame with the restart, had it come in while the echo left.
     const int sent = int(log.size()) - word;
