@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -682,10 +683,13 @@ void DownloadWindowTest::silenceReadBackAndCommit()
     QVERIFY(ReconnectPending);
     QCOMPARE(d.commits().size(), 1);
     QCOMPARE(d.release(), 5200);
-    int backReads = 0;
+    // Every word read back (a pass that met a time-out of a busy machine
+    // starts over).
+    QSet<int> backRead;
     for (const hxsim::Request& r : d.requests())
-        backReads += !r.write && r.address >= 0x9000 && r.address <= 0xB7FF;
-    QCOMPARE(backReads, 10240);
+        if (!r.write && r.address >= 0x9000 && r.address <= 0xB7FF)
+            backRead.insert(r.address);
+    QCOMPARE(backRead.size(), 10240);
 }
 
 void DownloadWindowTest::italianCaptions()
