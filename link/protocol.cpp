@@ -135,7 +135,10 @@ QByteArray BuildFrame(int driveNumber, qint64 address, bool writeFlag, bool memo
 
 namespace {
 
-// One try of a request; fills value for a read answer at once.
+int g_timeouts = 0;
+
+// One try of a request; fills value for a read answer at once. A time-out
+// counts in g_timeouts.
 QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag, QString& value)
 {
     QString result;
@@ -151,11 +154,10 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     QByteArray received;
     for (;;) {
         const qint64 elapsed = clock.nsecsElapsed();
-        if (AnswerTimedOut(elapsed))
-            return kTimeoutError;
-        if (!port.PortOpen()) {
+        if (AnswerTimedOut(elapsed) || !port.PortOpen()) {
             // Nothing can arrive on a closed port: no point in waiting the
             // time out.
+            ++g_timeouts;
             return kTimeoutError;
         }
         QByteArray chunk;
@@ -195,6 +197,7 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
 void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
                  QString& value, QString& result)
 {
+    g_timeouts = 0;
     const QByteArray frame = BuildFrame(driveNumber, address, writeFlag, memoryFlag, value);
     if (frame.isEmpty()) {
         // Out-of-range arguments: nothing goes on the line.
@@ -214,6 +217,11 @@ void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFla
     }
     if (!writeFlag)
         value = readValue;
+}
+
+int TimeoutsOfLastCall()
+{
+    return g_timeouts;
 }
 
 } // namespace hx

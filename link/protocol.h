@@ -19,6 +19,11 @@ inline const QString kChecksumError = QStringLiteral("Checksum error");
 void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
                  QString& value, QString& result);
 
+// The tries of the latest SendReceive call that ended in a time-out. A drive
+// switched off, or restarting, stays silent; a noisy line garbles answers (a
+// checksum or echo error), which does not count.
+int TimeoutsOfLastCall();
+
 // value (rounded half to even) into the two bytes of the low 16 bits of its
 // two's complement.
 void SplitWord(double value, int& high, int& low);

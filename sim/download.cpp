@@ -4,6 +4,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace hxsim {
 
 namespace {
@@ -96,7 +98,10 @@ void Drive::setPower(Power p)
     QMutexLocker lock(&mutex_);
     dl_.power = p;
     ++dl_.powerEpoch;
-    if (p == Power::Download) {
+    if (p == Power::Off) {
+        std::fill(ram_.begin() + dl::kDownloadMemory, ram_.begin() + dl::kDownloadMemory + dl::kDownloadMemoryWords,
+                  int16_t(0));
+    } else if (p == Power::Download) {
         ram_[kReleaseAddr] = dl_.firmwareValid ? dl_.firmware.at(dl::kFirmwareReleaseWord) : int16_t(0);
     } else if (p == Power::On) {
         const auto w = asWord(release_);

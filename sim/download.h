@@ -3,7 +3,9 @@
 // transfers move: the parameter area of the non-volatile memory, the firmware
 // memory and the commit word.
 //
-// Switched off, the drive hears nothing. Switched on normally, it runs its
+// Switched off, the drive hears nothing, and the working memory that the
+// downloads fill (0x9000-0xBFFF) is lost, as a drive's RAM is: it holds 0
+// when the drive is on again. Switched on normally, it runs its
 // firmware and answers its own drive number (and 63); a drive without valid
 // firmware stays silent, and no drive answers drive number 0 then. Switched on
 // in download mode, it answers drive number 0 only, its word 512 holds the
@@ -40,6 +42,10 @@ constexpr int kFirmwareReleaseWord = 16;
 
 // A firmware file: 8192 bytes before the firmware, then its 20480 bytes.
 constexpr int kFirmwareFileSkip = 8192;
+
+// The working memory that the downloads fill and that a switch-off clears.
+constexpr int kDownloadMemory = kFirmwareDownload;
+constexpr int kDownloadMemoryWords = kParameterDownload + kParameterAreaWords - kFirmwareDownload;
 
 // Index of the status word in the parameter image of every release.
 constexpr int kStatusIndex = 0;

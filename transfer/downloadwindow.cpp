@@ -222,11 +222,8 @@ void DownloadWindow::Command2_Click()
     SendReceive(DriveNumber, addr::Release, false, true, value, LastCommError);
     DriveRelease = static_cast<int>(RoundHalfEven(ReadNumber(value)));
     if (LastCommError != kNoError) {
-        Label2->setEnabled(false);
-        ShowCommError(LanguageIndex);
-        if (!guard.alive())
-            return;
         failedLink(LastCommError);
+        ShowCommError(LanguageIndex);
         return;
     }
     SetReleaseAddresses(DriveRelease);
@@ -304,11 +301,20 @@ void DownloadWindow::Label2_Click()
         Registry::instance().show(win::SERIAL_STATE);
         return;
     case TransferEnd::LinkLost:
-        ShowCommErrorAndEnd(LanguageIndex);
-        if (!guard.alive())
-            return;
+        // The window shows the failure before the box tells of it.
         failedLink(out.result);
         Command2->setEnabled(true);
+        switch (out.loss) {
+        case LinkLoss::Word:
+            ShowCommErrorAndEnd(LanguageIndex);
+            break;
+        case LinkLoss::WordsLost:
+            ShowDownloadWordsLost();
+            break;
+        case LinkLoss::Commit:
+            ShowCommitUnconfirmed();
+            break;
+        }
         return;
     case TransferEnd::Cancelled:
         return;

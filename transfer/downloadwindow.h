@@ -54,7 +54,6 @@ private:
     // The steps of a Verify that failed, and of a download that lost the
     // link: the start off, the result in red, the port closed.
     void failedLink(const QString& result);
-    void runDownload(const QString& path, bool firmware);
 
     bool verified_ = false; // the last Verify succeeded and no port was chosen since
 };

@@ -6,6 +6,9 @@ namespace hx {
 
 namespace {
 
+// Read-back passes at most; a pass that meets a silence starts over.
+constexpr int kReadBackPasses = 3;
+
 // A phase and the values it reads into or writes from.
 struct Step {
     const TransferPhase& phase;
@@ -30,30 +33,106 @@ public:
                 if (!word(s.phase.base + k, s.phase.write, s.phase.workingMemory, value))
                     return false;
                 if (!s.phase.write)
-                    s.values[k] = static_cast<qint16>(static_cast<int>(RoundHalfEven(ReadNumber(value))));
+                    s.values[k] = wordOf(value);
                 progress_ += units_;
                 if (!pass())
                     return false;
+            }
+            if (s.phase.write)
+                written_.append({&s.phase, &s.values});
+        }
+        return true;
+    }
+
+    // After a silence, every word written is read back and compared: a
+    // difference or a failed read ends the run. A pass that meets another
+    // silence proves nothing (the drive may have restarted after the words
+    // it compared) and starts over, three passes at most.
+    bool confirmWritten()
+    {
+        int words = 0;
+        for (const Written& w : written_)
+            words += w.phase->count;
+        int lastWord = -1;
+        int lastAddress = -1;
+        for (int passes = 0; silent_; ++passes) {
+            if (passes == kReadBackPasses) {
+                outcome_ = TransferOutcome{TransferEnd::LinkLost, lastWord, lastAddress, kTimeoutError,
+                                           LinkLoss::WordsLost};
+                return false;
+            }
+            if (hooks_.readBack)
+                hooks_.readBack(words * units_);
+            progress_ = 0;
+            silent_ = false;
+            for (const Written& w : written_) {
+                for (int k = 0; k < w.phase->count && !silent_; ++k) {
+                    const int address = w.phase->base + k;
+                    QString value;
+                    if (!word(address, false, w.phase->workingMemory, value))
+                        return lost(LinkLoss::WordsLost);
+                    if (wordOf(value) != wordOf(QString::number(w.values->at(k)))) {
+                        outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, address, kTimeoutError,
+                                                   LinkLoss::WordsLost};
+                        return false;
+                    }
+                    lastWord = request_ - 1;
+                    lastAddress = address;
+                    progress_ += units_;
+                    if (!pass())
+                        return false;
+                }
             }
         }
         return true;
     }
 
+    // The commit code, under the per-word rule. Its echo after a silence
+    // proves nothing: the drive may have restarted before it heard it.
     bool commit(int code)
     {
         QString value = QString::number(code);
-        return word(kCommitAddress, true, true, value);
+        silent_ = false;
+        if (!word(kCommitAddress, true, true, value))
+            return lost(LinkLoss::Commit);
+        if (silent_) {
+            outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, kCommitAddress, kTimeoutError,
+                                       LinkLoss::Commit};
+            return false;
+        }
+        return true;
     }
 
     const TransferOutcome& outcome() const { return outcome_; }
 
 private:
+    struct Written {
+        const TransferPhase* phase;
+        const QVector<int>* values;
+    };
+
+    // A lost link of the per-word rule (not a cancel) told as this loss.
+    bool lost(LinkLoss loss)
+    {
+        if (outcome_.end == TransferEnd::LinkLost)
+            outcome_.loss = loss;
+        return false;
+    }
+
+    // A value text as the drive word it stands for.
+    static int wordOf(const QString& value)
+    {
+        return static_cast<qint16>(static_cast<int>(RoundHalfEven(ReadNumber(value))));
+    }
+
     // The per-word rule: up to five calls, an event pass between them.
     bool word(int address, bool write, bool workingMemory, QString& value)
     {
         QString result;
         for (int call = 1; call <= kCallsPerWord; ++call) {
             SendReceive(drive_, address, write, workingMemory, value, result);
+            if (TimeoutsOfLastCall() > 0)
+                silent_ = true;
             if (result == kNoError) {
                 ++request_;
                 return true;
@@ -61,7 +140,7 @@ private:
             if (call < kCallsPerWord && !pass())
                 return false;
         }
-        outcome_ = TransferOutcome{TransferEnd::LinkLost, request_, address, result};
+        outcome_ = TransferOutcome{TransferEnd::LinkLost, request_, address, result, LinkLoss::Word};
         return false;
     }
 
@@ -71,7 +150,7 @@ private:
         if (hooks_.progress)
             hooks_.progress(progress_);
         if (hooks_.cancelled && hooks_.cancelled()) {
-            outcome_ = TransferOutcome{TransferEnd::Cancelled, -1, -1, QString()};
+            outcome_ = TransferOutcome{TransferEnd::Cancelled, -1, -1, QString(), LinkLoss::Word};
             return false;
         }
         return true;
@@ -82,6 +161,8 @@ private:
     const TransferHooks& hooks_;
     int progress_ = 0;
     int request_ = 0;
+    bool silent_ = false; // a try timed out since the last check
+    QList<Written> written_;
     TransferOutcome outcome_;
 };
 
@@ -101,7 +182,8 @@ TransferOutcome RunParameterDownload(int driveNumber, const QVector<int>& image,
     Run run(driveNumber, 1, hooks);
     QVector<int> kept;
     QVector<int> file = image;
-    if (run.phases({{kParameterPhases[0], kept}, {kParameterPhases[1], kept}, {kParameterPhases[2], file}}))
+    if (run.phases({{kParameterPhases[0], kept}, {kParameterPhases[1], kept}, {kParameterPhases[2], file}})
+        && run.confirmWritten())
         run.commit(kParameterCommitCode);
     return run.outcome();
 }
@@ -110,7 +192,7 @@ TransferOutcome RunFirmwareDownload(int driveNumber, const QVector<qint16>& word
 {
     Run run(driveNumber, 2, hooks);
     QVector<int> values(words.cbegin(), words.cend());
-    if (run.phases({{kFirmwarePhases[0], values}}))
+    if (run.phases({{kFirmwarePhases[0], values}}) && run.confirmWritten())
         run.commit(kFirmwareCommitCode);
     return run.outcome();
 }

@@ -5,6 +5,14 @@
 // error" ending them, the count starting afresh for every word. After every
 // word, and between the failed calls of a word, the caller's progress hook
 // runs one event pass; a cancel is taken after each of them.
+//
+// A drive that restarts loses the working memory a download fills. So when a
+// try of a download timed out (the drive was silent and may have been off;
+// checksum and echo errors of a noisy line do not count), the words written
+// so far are read back before the commit; a word that differs, or cannot be
+// read, ends the run without the commit. A pass of the read-back that times
+// out itself starts over (three passes at most). A run without a time-out
+// commits at once.
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -41,15 +49,27 @@ constexpr int kCallsPerWord = 5;
 
 enum class TransferEnd {
     Done,
-    LinkLost,  // a word failed five calls: nothing more was sent
+    LinkLost,  // see LinkLoss; nothing more was sent, nothing committed
     Cancelled, // the cancel hook said so after a word or a failed call
+};
+
+// What a lost link cost.
+enum class LinkLoss {
+    Word,      // a word failed five calls
+    WordsLost, // after a silence the read-back found a word the drive no
+               // longer holds, could not read one, or met a silence in each
+               // of its three passes
+    Commit,    // the commit code got no "No error", or only after a
+               // silence: the drive may or may not have taken the download
 };
 
 struct TransferOutcome {
     TransferEnd end = TransferEnd::Done;
     int word = -1;    // LinkLost: the job's request that failed, counted from 0
     int address = -1; // LinkLost: its drive address
-    QString result;   // LinkLost: the result text of its last call
+    QString result;   // LinkLost: the result text of its last call ("Timeout
+                      // error" for a word that read back different)
+    LinkLoss loss = LinkLoss::Word; // LinkLost only
 };
 
 struct TransferHooks {
@@ -59,6 +79,9 @@ struct TransferHooks {
     std::function<void(int value)> progress;
     // Asked after each progress call; true ends the transfer as cancelled.
     std::function<bool()> cancelled;
+    // A pass of a download's read-back starts: progress runs again from 1 to
+    // this maximum, in the job's units.
+    std::function<void(int maximum)> readBack;
 };
 
 // The upload: 1024 words read into words (signed, as the drive answers).
@@ -66,11 +89,12 @@ struct TransferHooks {
 TransferOutcome RunUpload(int driveNumber, QVector<qint16>& words, const TransferHooks& hooks);
 
 // The parameter download of the file's 1024 values (each sent as its low 16
-// bits), then the parameter commit code. Progress 1 to 3072.
+// bits), then the parameter commit code. Progress 1 to 3072; a read-back of
+// the 2048 words written, 1 to 2048.
 TransferOutcome RunParameterDownload(int driveNumber, const QVector<int>& image, const TransferHooks& hooks);
 
 // The firmware download of 10240 words, then the firmware commit code.
-// Progress in bytes: 2 to 20480.
+// Progress in bytes: 2 to 20480, and so for a read-back.
 TransferOutcome RunFirmwareDownload(int driveNumber, const QVector<qint16>& words, const TransferHooks& hooks);
 
 } // namespace hx

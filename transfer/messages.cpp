@@ -62,6 +62,11 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+void showOurs(const QStringList& lines)
+{
+    MsgBox(JoinLines(lines), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+}
+
 } // namespace
 
 void ShowCommErrorAndEnd(int& languageIndex)
@@ -134,9 +139,34 @@ void ShowFirmwareRefusal(const QString& path, const FirmwareRead& r)
     ShowFileRefusal({head.arg(native(path)), why});
 }
 
+void ShowDownloadWordsLost()
+{
+    const QStringList lines =
+        italian() ? QStringList{QString::fromUtf8("L'azionamento ha perso dati durante il trasferimento: per un momento "
+                                                  "non ha risposto, e il download non è stato applicato."),
+                                QStringLiteral("Ripetere il download.")}
+                  : QStringList{QStringLiteral("The drive lost words during the transfer: it stopped answering for a "
+                                               "while, and the download was not put in place."),
+                                QStringLiteral("Repeat the download.")};
+    showOurs(lines);
+}
+
+void ShowCommitUnconfirmed()
+{
+    const QStringList lines =
+        italian() ? QStringList{QStringLiteral("L'azionamento non ha confermato la fine del download: "
+                                               "potrebbe averlo applicato oppure no."),
+                                QStringLiteral("Spegnere e riaccendere l'azionamento, collegarsi e controllarne la "
+                                               "release.")}
+                  : QStringList{QStringLiteral("The drive did not confirm the end of the download: it may or may "
+                                               "not have taken it."),
+                                QStringLiteral("Switch the drive off and on, connect to it and check its release.")};
+    showOurs(lines);
+}
+
 void ShowFileRefusal(const QStringList& lines)
 {
-    MsgBox(JoinLines(lines), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+    showOurs(lines);
 }
 
 void ShowSaveFailure(const QString& path, const QString& reason)

@@ -41,8 +41,15 @@ void StopAnimation(const AnimationParts& parts);
 // Our own boxes (critical, "HX4400 Loader", Italian for language 0, English
 // otherwise): a firmware file refused, naming the file, line, column and what
 // was found; a file refused with the lines that describe why; a file that
-// cannot be saved, with the system's reason.
+// cannot be saved, with the system's reason; the two ends of a download that
+// lost its link after the words were sent.
 void ShowFirmwareRefusal(const QString& path, const FirmwareRead& read);
+// A download whose drive fell silent and then held other words than were
+// written (or could not be read back): nothing was committed, repeat it.
+void ShowDownloadWordsLost();
+// A download whose commit was not confirmed: the drive may or may not have
+// taken it; switch it off and on, connect and check its release.
+void ShowCommitUnconfirmed();
 void ShowFileRefusal(const QStringList& lines);
 void ShowSaveFailure(const QString& path, const QString& reason);
 

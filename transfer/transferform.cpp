@@ -1,7 +1,6 @@
 #include "transfer/transferform.h"
 
 #include "link/state.h"
-#include "parfiles/imagefile.h"
 #include "platform/messagebox.h"
 #include "platform/worklock.h"
 #include "widgets/filemove.h"
@@ -97,7 +96,7 @@ TransferOutcome TransferForm::runTransfer(int maximum, bool intoDrive, const Job
         StartUploadAnimation(animation());
     if (cancel_) { // closed while the animation came up
         running_ = false;
-        return TransferOutcome{TransferEnd::Cancelled, -1, -1, QString()};
+        return TransferOutcome{TransferEnd::Cancelled, -1, -1, QString(), LinkLoss::Word};
     }
     ProgressBar1->setRange(0, maximum);
     ProgressBar1->setValue(0);
@@ -110,6 +109,10 @@ TransferOutcome TransferForm::runTransfer(int maximum, bool intoDrive, const Job
         QCoreApplication::processEvents();
     };
     hooks.cancelled = [this] { return cancel_; };
+    hooks.readBack = [bar](int readBackMaximum) {
+        bar->setRange(0, readBackMaximum);
+        bar->setValue(0);
+    };
     const TransferOutcome out = job(hooks);
     running_ = false;
     return out;
@@ -204,7 +207,7 @@ QString UploadParamFilter(int release)
         return k52;
     if (release >= 3200 && release <= 3205)
         return k32;
-    return byDigits(image::ReleaseCodeOfDrive(release));
+    return byDigits(ReleaseDigits(release));
 }
 
 } // namespace hx

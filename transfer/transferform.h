@@ -72,15 +72,17 @@ private:
 };
 
 // The parameter filters of the open and save dialogs ("display|pattern"). The
-// release digits are 10 x floor(R / 1000) + floor(R / 10) - 10 x floor(R /
-// 100) (the first and third digit of a four-digit release).
+// release digits, the one rule of both windows, are 10 x floor(R / 1000) +
+// floor(R / 10) - 10 x floor(R / 100): the first and third digit of a
+// four-digit release (1700 gives 10), and so on beyond (12345 gives 124,
+// -1700 gives -20).
 int ReleaseDigits(int release);
 // The download window's: 5200 and 3200, 3201, 3203, 3204, 3205 by name, any
 // other release (3202 among them) by its digits, which it leaves in
 // ParamFileType.
 QString DownloadParamFilter(int release);
 // The upload window's: 5200 and 3200 to 3205 by name, any other release by
-// the code of the release (its thousands and tens digit).
+// its digits.
 QString UploadParamFilter(int release);
 
 // Registers the upload window HX_LOADER_DOWN and the download window

@@ -485,6 +485,57 @@ private slots:
         QVERIFY(link.drive().requests().isEmpty());
     }
 
+    // The tries of a call that timed out: a drive that fell silent, or
+    // answered too late; garbled answers do not count.
+    void timeouts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("tries");
+        QTest::addColumn<int>("timeouts");
+        using K = hxsim::FaultKind;
+        QTest::newRow("answered") << int(K::None) << 0 << 0 << false << kNoError << 1 << 0;
+        QTest::newRow("one silent try") << int(K::Silent) << 1 << 0 << false << kNoError << 2 << 1;
+        QTest::newRow("five silent tries") << int(K::Silent) << 5 << 0 << true << kNoError << 6 << 5;
+        QTest::newRow("all silent") << int(K::Silent) << -1 << 0 << true << kTimeoutError << 6 << 6;
+        QTest::newRow("an answer after 0.35 s") << int(K::Delay) << 1 << 350 << false << kNoError << 2 << 1;
+        QTest::newRow("five wrong checksums") << int(K::WrongChecksum) << 5 << 0 << false << kNoError << 6 << 0;
+        QTest::newRow("wrong echoes") << int(K::WrongEcho) << -1 << 0 << true << kEchoError << 6 << 0;
+    }
+    void timeouts()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, count);
+        QFETCH(int, delayMs);
+        QFETCH(bool, write);
+        QFETCH(QString, result);
+        QFETCH(int, tries);
+        QFETCH(int, timeouts);
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        hxsim::Fault f;
+        f.kind = hxsim::FaultKind(kind);
+        f.count = count;
+        f.delayMs = delayMs;
+        link.drive().setFault(f);
+
+        QString text = "42", res;
+        SendReceive(1, 300, write, true, text, res);
+        QCOMPARE(res, result);
+        QCOMPARE(int(link.drive().requests().size()), tries);
+        QCOMPARE(TimeoutsOfLastCall(), timeouts);
+
+        // Each call counts afresh.
+        link.drive().clearFault();
+        SendReceive(1, 300, write, true, text, res);
+        QCOMPARE(res, kNoError);
+        QCOMPARE(TimeoutsOfLastCall(), 0);
+    }
+
     void outOfRangeArgumentsSendNothing_data()
     {
         QTest::addColumn<int>("drive");

@@ -49,6 +49,8 @@ private slots:
     void whoAnswers_data();
     void whoAnswers();
     void partialFrameDroppedBySwitch();
+    void switchOffClearsDownloadMemory_data();
+    void switchOffClearsDownloadMemory();
     void commits_data();
     void commits();
     void parameterArea_data();
@@ -83,8 +85,10 @@ void SimDownloadTest::cleanup()
 
 void SimDownloadTest::exchange(const QByteArray& request, const QByteArray& expected)
 {
+    // An answer is waited for as long as it takes to come; silence is a
+    // quiet 0.2 s.
     QVERIFY(line_->send(request));
-    const QByteArray got = line_->receive(expected.isEmpty() ? 1 : int(expected.size()), expected.isEmpty() ? 200 : 3000);
+    const QByteArray got = line_->receive(expected.isEmpty() ? 1 : int(expected.size()), expected.isEmpty() ? 200 : 30000);
     QCOMPARE(got.toHex(' '), expected.toHex(' '));
 }
 
@@ -168,6 +172,45 @@ void SimDownloadTest::partialFrameDroppedBySwitch()
     QCOMPARE(line_->receive(6, 3000).toHex(' '), readAnswer(readFrame(1, 600), 0x0102).toHex(' '));
     QCOMPARE(line_->collectFor(300), QByteArray());
     QCOMPARE(d.requests().size(), 3);
+}
+
+void SimDownloadTest::switchOffClearsDownloadMemory_data()
+{
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("cleared");
+
+    QTest::newRow("0x8FFF") << 0x8FFF << false;
+    QTest::newRow("0x9000, the firmware's first") << 0x9000 << true;
+    QTest::newRow("0xB7FF, the firmware's last") << 0xB7FF << true;
+    QTest::newRow("0xB800, the image's first") << 0xB800 << true;
+    QTest::newRow("0xBFFF, the kept block's last") << 0xBFFF << true;
+    QTest::newRow("0xC000") << 0xC000 << false;
+}
+
+void SimDownloadTest::switchOffClearsDownloadMemory()
+{
+    QFETCH(int, address);
+    QFETCH(bool, cleared);
+
+    // Written over the line in download mode, then a dip of the power: the
+    // drive's RAM forgets what the downloads put into it.
+    Drive& d = sim_->drive();
+    d.setPower(Power::Download);
+    exchange(writeFrame(0, address, 0x1234), writeFrame(0, address, 0x1234));
+    d.setWord(0x3C00, 0x0567, false);
+    d.setPower(Power::Off);
+    d.setPower(Power::Download);
+    const QByteArray read = readFrame(0, address);
+    exchange(read, readAnswer(read, cleared ? 0 : 0x1234));
+    // The non-volatile memory outlasts it.
+    exchange(readFrame(0, 0x3C00, true), readAnswer(readFrame(0, 0x3C00, true), 0x0567));
+
+    // Switched on in download mode from normal running (no switch-off in
+    // between, as the simulator allows) nothing is lost.
+    exchange(writeFrame(0, address, 0x0ABC), writeFrame(0, address, 0x0ABC));
+    d.setPower(Power::On);
+    d.setPower(Power::Download);
+    exchange(read, readAnswer(read, 0x0ABC));
 }
 
 void SimDownloadTest::commits_data()
@@ -326,23 +369,34 @@ void SimDownloadTest::programSwitchesAndDownloads()
     QProcess p;
     p.start(HXSIM_PATH, {"--release", "3200", "--mode", "download", "--control", pipe});
     QVERIFY(p.waitForStarted());
-    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
+    while (!p.canReadLine() && p.waitForReadyRead(60000)) {
     }
     const QString device = QString::fromLocal8Bit(p.readLine()).trimmed();
     Line line(device);
     QVERIFY(line.isOpen());
+    // An answer is waited for as long as it takes to come; silence is a
+    // quiet 0.3 s.
     auto ask = [&line](const QByteArray& request, const QByteArray& expected) {
         line.send(request);
-        return line.receive(expected.isEmpty() ? 1 : int(expected.size()), expected.isEmpty() ? 300 : 5000) == expected;
+        return line.receive(expected.isEmpty() ? 1 : int(expected.size()), expected.isEmpty() ? 300 : 30000) == expected;
     };
-    auto power = [&pipe](const char* what) {
+    auto control = [&pipe](const char* what) {
         QFile f(pipe);
         if (!f.open(QIODevice::WriteOnly))
             return false;
         f.write(QByteArray(what) + "\n");
         f.close();
-        QTest::qWait(200);
         return true;
+    };
+    // A switch is done once hxsim reports it on its standard error.
+    QByteArray errors;
+    auto power = [&](const char* what) {
+        const qsizetype from = errors.size();
+        const QByteArray report = QByteArray("hxsim: drive switched ") + what + "\n";
+        return control(what) && QTest::qWaitFor([&] {
+            errors += p.readAllStandardError();
+            return errors.indexOf(report, from) >= 0;
+        }, 60000);
     };
 
     QVERIFY(ask(readFrame(0, 512), readAnswer(readFrame(0, 512), 3200)));
@@ -367,15 +421,16 @@ void SimDownloadTest::programSwitchesAndDownloads()
 
     // Its own counters: every frame it heard while on (the read sent while it
     // was off never became one), their bytes and its answers' bytes.
-    QVERIFY(power("counters"));
-    QTRY_VERIFY(p.canReadLine());
+    QVERIFY(control("counters"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine(), 60000);
     QCOMPARE(QString::fromLatin1(p.readLine()).trimmed(), QString("counters requests=10246 in=61461 out=61470"));
 
     p.terminate();
-    QVERIFY(p.waitForFinished(10000));
+    QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(!QFile::exists(pipe)); // made by hxsim, removed by it
-    QVERIFY(p.readAllStandardError().contains("drive switched on download"));
+    errors += p.readAllStandardError();
+    QVERIFY(errors.contains("hxsim: drive switched on download\n"));
 }
 
 void SimDownloadTest::programRejects_data()

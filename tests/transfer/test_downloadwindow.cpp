@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -59,6 +60,14 @@ int imageValue(int k, int shift)
     return k < 768 ? 100 + (k % 256) * 3 + k / 256 + shift : -1;
 }
 
+// What the window shows beneath a box while it is up.
+struct UnderTheBox {
+    QString result;
+    QColor colour;
+    bool start = true;  // the start label
+    bool verify = false;
+};
+
 } // namespace
 
 class DownloadWindowTest : public QObject {
@@ -78,6 +87,10 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void linkLostMidTransfer();
+    void lostAfterTheWords_data();
+    void lostAfterTheWords();
+    void silenceReadBackAndCommit();
+    void italianCaptions();
     void closeDuringTransfer_data();
     void closeDuringTransfer();
 
@@ -87,6 +100,9 @@ private:
     void choosePort(DownloadWindow* w, int index);
     // Port COM1, Verify, then the choice; the drive is in download mode.
     DownloadWindow* verified(bool parameters);
+    // Records into under what w shows while a box (of that title, or any)
+    // is up.
+    void watchUnderBoxes(DownloadWindow* w, UnderTheBox* under, const QString& title = QString());
 
     std::unique_ptr<Fixture> fx_;
     std::unique_ptr<QTemporaryDir> dir_; // afresh for every case
@@ -126,8 +142,22 @@ DownloadWindow* DownloadWindowTest::verified(bool parameters)
     w->Command2->click();
     if (w->errorcom->text() != kNoError)
         return nullptr;
+    if (parameters && !w->opzione[1]->isEnabled())
+        w->opzione[0]->click(); // release 0: "Programma" enables "Parametri"
     w->opzione[parameters ? 1 : 0]->click();
     return w;
+}
+
+void DownloadWindowTest::watchUnderBoxes(DownloadWindow* w, UnderTheBox* under, const QString& title)
+{
+    fx_->onBox = [w, under, title](const MsgRecord& box) {
+        if (!title.isEmpty() && box.title != title)
+            return;
+        under->result = w->errorcom->text();
+        under->colour = textColour(w->errorcom);
+        under->start = w->Label2->isEnabled();
+        under->verify = w->Command2->isEnabled();
+    };
 }
 
 void DownloadWindowTest::steps()
@@ -247,6 +277,9 @@ void DownloadWindowTest::verify()
     QVERIFY(w);
     choosePort(w, port);
     fx_->boxes.clear();
+    // What the window shows while the communication error is up.
+    UnderTheBox under;
+    watchUnderBoxes(w, &under, "Communication Error");
     w->Command2->click();
 
     QCOMPARE(w->errorcom->text(), result);
@@ -267,6 +300,11 @@ void DownloadWindowTest::verify()
         QCOMPARE(others.size(), 1);
         QCOMPARE(others.first().title, QString("Communication Error"));
         QCOMPARE(others.first().text, transfertest::kCommErrorEn);
+        // Under the box the window already says so.
+        QCOMPARE(under.result, QString("Timeout error"));
+        QCOMPARE(under.colour, kRed);
+        QVERIFY(!under.start);
+        QVERIFY(under.verify);
     } else if (drive == "no port") {
         // The port's own box; no prompt, no read.
         QCOMPARE(fx_->boxes.size(), 1);
@@ -298,6 +336,10 @@ void DownloadWindowTest::filters_data()
     QTest::newRow("3205") << 3205 << true << "Download Parameter" << "Parametri (*.32d )|*.32d" << 30;
     QTest::newRow("3202") << 3202 << true << "Download Parameter" << "Parametri (*.30d)|*.30d" << 30;
     QTest::newRow("1700") << 1700 << true << "Download Parameter" << "Parametri (*.10d)|*.10d" << 10;
+    QTest::newRow("0") << 0 << true << "Download Parameter" << "Parametri (*.0d)|*.0d" << 0;
+    // Beyond four digits, the same rule as the upload's.
+    QTest::newRow("12345") << 12345 << true << "Download Parameter" << "Parametri (*.124d)|*.124d" << 124;
+    QTest::newRow("-1700") << -1700 << true << "Download Parameter" << "Parametri (*.-20d)|*.-20d" << -20;
 }
 
 void DownloadWindowTest::filters()
@@ -468,8 +510,15 @@ void DownloadWindowTest::linkLostMidTransfer()
     f.kind = hxsim::FaultKind::WrongEcho;
     f.address = 0x9000 + 500;
     fx_->drive().setFault(f);
+    // While the box is up, the window underneath already shows the failure.
+    UnderTheBox under;
+    watchUnderBoxes(w, &under);
     fx_->dialogs.answers << path;
     w->Label2_Click();
+    QCOMPARE(under.result, QString("Echo error"));
+    QCOMPARE(under.colour, kRed);
+    QVERIFY(!under.start);
+    QVERIFY(under.verify);
 
     // The message, and the window stays ready to check the drive anew.
     const QList<MsgRecord> others = fx_->otherBoxes();
@@ -497,6 +546,177 @@ void DownloadWindowTest::linkLostMidTransfer()
     w->Command2->click();
     QCOMPARE(w->errorcom->text(), QString("No error"));
     QVERIFY(w->Label2->isEnabled());
+}
+
+// A download that lost its link after its words were sent: the drive
+// restarted (its power dipped while the words went in, and it forgot them)
+// or the commit was never confirmed. Each has a message of its own, shown
+// over a window that already says it failed, and the window stays ready to
+// check the drive anew.
+void DownloadWindowTest::lostAfterTheWords_data()
+{
+    QTest::addColumn<bool>("parameters");
+    QTest::addColumn<QString>("what");   // "dip" at request 3000, or the commit's fault
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("commits");    // the drive carried out
+
+    const QString lostEn = QStringLiteral(
+        "The drive lost words during the transfer: it stopped answering for a while, and the download was not put "
+        "in place.\rRepeat the download.");
+    const QString lostIt = QString::fromUtf8(
+        "L'azionamento ha perso dati durante il trasferimento: per un momento non ha risposto, e il download non è "
+        "stato applicato.\rRipetere il download.");
+    const QString commitEn = QStringLiteral(
+        "The drive did not confirm the end of the download: it may or may not have taken it.\r"
+        "Switch the drive off and on, connect to it and check its release.");
+    const QString commitIt = QString::fromUtf8(
+        "L'azionamento non ha confermato la fine del download: potrebbe averlo applicato oppure no.\r"
+        "Spegnere e riaccendere l'azionamento, collegarsi e controllarne la release.");
+
+    QTest::newRow("firmware, a dip at request 3000") << false << "dip" << 1 << lostEn << 0;
+    QTest::newRow("parameters, a dip at request 3000, Italian") << true << "dip" << 0 << lostIt << 0;
+    QTest::newRow("firmware, the commit's echo garbled") << false << "echo" << 1 << commitEn << 1;
+    QTest::newRow("parameters, word 789 silent, Italian") << true << "silent" << 0 << commitIt << 0;
+}
+
+void DownloadWindowTest::lostAfterTheWords()
+{
+    QFETCH(bool, parameters);
+    QFETCH(QString, what);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    QFETCH(int, commits);
+
+    LanguageIndex = language;
+    const QString path = dir_->filePath(parameters ? "new.32d" : "fw.hex");
+    QVERIFY(transfertest::WriteAll(path, parameters ? image(7) : firmware5200()));
+    hxsim::Drive& d = fx_->drive();
+    DownloadWindow* w = verified(parameters);
+    QVERIFY(w);
+    const int before = static_cast<int>(d.requests().size());
+
+    if (what == "dip") {
+        // Off after request 3000; back in download mode once a request of
+        // the program went unanswered.
+        fx_->whenRequests(3000, [&d] {
+            d.setPower(Power::Off);
+            Fixture::when([] { return TimeoutsOfLastCall() > 0; }, [&d] { d.setPower(Power::Download); });
+        });
+    } else {
+        hxsim::Fault f;
+        f.kind = what == "echo" ? hxsim::FaultKind::WrongEcho : hxsim::FaultKind::Silent;
+        f.count = what == "echo" ? 1 : -1;
+        f.address = 789;
+        d.setFault(f);
+    }
+    UnderTheBox under;
+    watchUnderBoxes(w, &under);
+    fx_->dialogs.answers << path;
+    w->Label2_Click();
+
+    const QList<MsgRecord> others = fx_->otherBoxes();
+    QCOMPARE(others.size(), 1);
+    QCOMPARE(others.first().title, QString("HX4400 Loader"));
+    QCOMPARE(others.first().icon, MsgIcon::Critical);
+    QCOMPARE(others.first().text, message);
+    QCOMPARE(under.result, QString("Timeout error"));
+    QCOMPARE(under.colour, kRed);
+    QVERIFY(!under.start);
+    QVERIFY(under.verify);
+
+    QVERIFY(Registry::instance().isOpen(win::PRG));
+    QVERIFY(!ReconnectPending);
+    QVERIFY(!MSComm1().PortOpen());
+    QVERIFY(w->ProgressBar1->isHidden());
+    QVERIFY(!w->anmAVI->isPlaying());
+    QCOMPARE(int(d.commits().size()), commits);
+    const QList<hxsim::Request> log = d.requests();
+    if (what == "dip") {
+        // The read-back found the first word written gone, and stopped there.
+        const hxsim::Request& last = log.last();
+        QVERIFY(!last.write);
+        QCOMPARE(last.address, parameters ? 0xBC00 : 0x9000);
+        QCOMPARE(last.answered, true);
+        QCOMPARE(int(d.word(last.address)), 0);
+        for (const hxsim::Request& r : log)
+            QVERIFY(r.address != 789);
+    } else {
+        // Thirty tries of the commit, the last request of all (a drive that
+        // took it may have lost one try's frame with its restart).
+        int commitTries = 0;
+        for (int i = before; i < log.size(); ++i)
+            commitTries += log.at(i).address == 789;
+        QVERIFY2(commitTries == 30 || (commits == 1 && commitTries == 29), qPrintable(QString::number(commitTries)));
+        QCOMPARE(log.last().address, 789);
+    }
+}
+
+// A drive that was silent for two tries but kept its memory: the words are
+// read back, the bar running again, and the download is committed as usual.
+void DownloadWindowTest::silenceReadBackAndCommit()
+{
+    const QString path = dir_->filePath("fw.hex");
+    QVERIFY(transfertest::WriteAll(path, firmware5200()));
+    hxsim::Drive& d = fx_->drive();
+    DownloadWindow* w = verified(false);
+    QVERIFY(w);
+    hxsim::Fault f;
+    f.kind = hxsim::FaultKind::Silent;
+    f.count = 2;
+    f.address = 0x9000 + 3000;
+    d.setFault(f);
+    QPointer<QProgressBar> bar = w->ProgressBar1;
+    int maximum = 0;
+    int value = -1;
+    fx_->whenRequests(10240 + 2 + 100, [&] {
+        maximum = bar->maximum();
+        value = bar->value();
+    });
+    fx_->dialogs.answers << path;
+    w->Label2_Click();
+
+    QCOMPARE(maximum, 20480);
+    QVERIFY2(value >= 0 && value < 1000, qPrintable(QString::number(value)));
+    QVERIFY(fx_->otherBoxes().isEmpty());
+    QVERIFY(!Registry::instance().isOpen(win::PRG));
+    QVERIFY(ReconnectPending);
+    QCOMPARE(d.commits().size(), 1);
+    QCOMPARE(d.release(), 5200);
+    // Every word read back (a pass that met a time-out of a busy machine
+    // starts over).
+    QSet<int> backRead;
+    for (const hxsim::Request& r : d.requests())
+        if (!r.write && r.address >= 0x9000 && r.address <= 0xB7FF)
+            backRead.insert(r.address);
+    QCOMPARE(backRead.size(), 10240);
+}
+
+void DownloadWindowTest::italianCaptions()
+{
+    LanguageIndex = 0;
+    DownloadWindow* w = open();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QString("HX4400 Loader Download Program"));
+    QCOMPARE(w->Frame3->title(), QString("Com"));
+    QCOMPARE(w->Label4->text(), QString("Numero Com Port:"));
+    QCOMPARE(w->Label1->text(), QString("Status Com:"));
+    QCOMPARE(w->Command2->text(), QString("Verify"));
+    QCOMPARE(w->Frame1->title(), QString("Opzione"));
+    QCOMPARE(w->opzione[0]->text(), QString("Programma"));
+    QCOMPARE(w->opzione[1]->text(), QString("Parametri"));
+    QCOMPARE(w->Frame4->title(), QString("Operazione"));
+    QCOMPARE(w->Label2->text(), QString("Download"));
+    QCOMPARE(w->Frame6->title(), QString("File "));
+
+    // The prompts in Italian.
+    choosePort(w, 0);
+    QCOMPARE(fx_->boxes.last().title, QString("Operazione di Download Programma"));
+    QCOMPARE(fx_->boxes.last().text, transfertest::kTurnOffIt);
+    w->Command2->click();
+    QCOMPARE(fx_->boxes.last().title, QString("Operazione di Download Programma"));
+    QCOMPARE(fx_->boxes.last().text, transfertest::kTurnOnIt);
+    QCOMPARE(w->errorcom->text(), QString("No error"));
 }
 
 void DownloadWindowTest::closeDuringTransfer_data()

@@ -49,6 +49,7 @@ private slots:
     void cleanup();
 
     void opensAndPolls();
+    void italianCaptions();
     void completeUpload();
     void filters_data();
     void filters();
@@ -57,6 +58,7 @@ private slots:
     void linkLostIdle();
     void linkLostMidTransfer_data();
     void linkLostMidTransfer();
+    void closeDuringTransfer_data();
     void closeDuringTransfer();
     void keypadMarksAtClose_data();
     void keypadMarksAtClose();
@@ -123,6 +125,21 @@ void UploadWindowTest::opensAndPolls()
     QVERIFY(fx_->boxes.isEmpty());
 }
 
+void UploadWindowTest::italianCaptions()
+{
+    LanguageIndex = 0;
+    UploadWindow* w = ready();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QString("HX4400 Loader Upload Parameter "));
+    QCOMPARE(w->Frame1->title(), QString("Opzione"));
+    QCOMPARE(w->opzione->text(), QString("Parametri"));
+    QCOMPARE(w->Frame4->title(), QString("Operazione"));
+    QCOMPARE(w->Frame6->title(), QString("File"));
+    QCOMPARE(w->Label7->text(), QString("Salva file:"));
+    QCOMPARE(w->Label2->text(), QString("UpLoad"));
+    QCOMPARE(w->Label1->text(), QString("Upload......."));
+}
+
 void UploadWindowTest::completeUpload()
 {
     hxsim::Drive& d = fx_->drive();
@@ -186,6 +203,10 @@ void UploadWindowTest::filters_data()
     QTest::newRow("3205") << 3205 << "Parametri (*.32d )|*.32d";
     QTest::newRow("1700") << 1700 << "Parametri (*.10d)|*.10d";
     QTest::newRow("0") << 0 << "Parametri (*.0d)|*.0d";
+    // Beyond four digits, the same rule as the download's.
+    QTest::newRow("12345") << 12345 << "Parametri (*.124d)|*.124d";
+    QTest::newRow("32767") << 32767 << "Parametri (*.326d)|*.326d";
+    QTest::newRow("-1700") << -1700 << "Parametri (*.-20d)|*.-20d";
 }
 
 void UploadWindowTest::filters()
@@ -318,24 +339,56 @@ void UploadWindowTest::linkLostMidTransfer()
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"drive.32d"});
 }
 
+void UploadWindowTest::closeDuringTransfer_data()
+{
+    QTest::addColumn<bool>("mainWindow"); // else the upload window
+    QTest::addColumn<bool>("abort");
+
+    QTest::newRow("window, Yes") << false << true;
+    QTest::newRow("main window, No") << true << false;
+    QTest::newRow("main window, Yes") << true << true;
+}
+
 void UploadWindowTest::closeDuringTransfer()
 {
+    QFETCH(bool, mainWindow);
+    QFETCH(bool, abort);
+
     const QString path = dir_->filePath("drive.32d");
     UploadWindow* w = ready();
     QVERIFY(w);
     fx_->whenRequests(100, [&] {
-        fx_->seam.answers << MsgAnswer::Yes;
-        w->parentWidget()->close();
+        fx_->seam.answers << (abort ? MsgAnswer::Yes : MsgAnswer::No);
+        if (mainWindow)
+            MainWindow::instance()->close();
+        else
+            w->parentWidget()->close();
     });
     fx_->dialogs.answers << path;
     QTest::mouseClick(w->Label2, Qt::LeftButton);
 
     QCOMPARE(fx_->boxes.size(), 1);
     QCOMPARE(fx_->boxes.first().text, QString("Abort the transfer in progress?"));
+    QCOMPARE(fx_->boxes.first().buttons, MsgButtons::YesNo);
+    if (!abort) {
+        // It went on to the end: the whole file, the window and the program
+        // still there.
+        QCOMPARE(transfertest::ReadAll(path).count("\r\n"), 1024);
+        QVERIFY(Registry::instance().isOpen(win::DOWN));
+        QVERIFY(MainWindow::instance()->isVisible());
+        QCOMPARE(transfertest::g_endProgramCalls, 0);
+        QVERIFY(w->tempo->isActive());
+        QVERIFY(MenuEnabled("Down", 3));
+        return;
+    }
+    // Stopped after the word in flight: no file, the window gone, and for
+    // the main window the program ended.
     QVERIFY(!Registry::instance().isOpen(win::DOWN));
     QVERIFY(!QFile::exists(path));
     QVERIFY(fx_->drive().requests().size() < 300);
-    QVERIFY(MenuEnabled("Down", 3));
+    QCOMPARE(transfertest::g_endProgramCalls, mainWindow ? 1 : 0);
+    if (!mainWindow)
+        QVERIFY(MenuEnabled("Down", 3));
 }
 
 void UploadWindowTest::keypadMarksAtClose_data()

@@ -33,6 +33,10 @@ inline int g_endProgramCalls = 0;
 inline const QString kTurnOff = QStringLiteral("The customer must be TURN-OFF the drive HX4400.");
 inline const QString kTurnOn =
     QStringLiteral("The customer must be TURN-ON the drive HX4400 in Download mode operation.");
+// The same prompts in Italian.
+inline const QString kTurnOffIt = QString::fromUtf8("Il cliente è pregato di SPEGNERE l'azionamento HX4400.");
+inline const QString kTurnOnIt =
+    QString::fromUtf8("Il cliente è pregato di ACCENDERE l'azionamento HX4400 in modalità DOWNLOAD.");
 inline const QString kCommErrorEn = QStringLiteral(
     "Communication error between HX4400 and PC.\r"
     "Check PINouts of the connection cable.\r"
@@ -66,9 +70,9 @@ public:
         // The user does what the prompts ask.
         seam.onBox = [this](const hx::MsgRecord& box) {
             boxes.append(box);
-            if (box.text == kTurnOff)
+            if (box.text == kTurnOff || box.text == kTurnOffIt)
                 link.drive().setPower(hxsim::Power::Off);
-            else if (box.text == kTurnOn)
+            else if (box.text == kTurnOn || box.text == kTurnOnIt)
                 link.drive().setPower(onMeans);
             if (onBox)
                 onBox(box);
@@ -102,7 +106,7 @@ public:
     {
         QList<hx::MsgRecord> out;
         for (const hx::MsgRecord& b : boxes)
-            if (b.text != kTurnOff && b.text != kTurnOn)
+            if (b.text != kTurnOff && b.text != kTurnOn && b.text != kTurnOffIt && b.text != kTurnOnIt)
                 out.append(b);
         return out;
     }
@@ -121,10 +125,16 @@ public:
     void whenRequests(int count, std::function<void()> action)
     {
         const int base = static_cast<int>(drive().requests().size());
+        when([this, base, count] { return drive().requests().size() - base > count; }, std::move(action));
+    }
+
+    // Runs action once, from an event pass, as soon as condition holds.
+    static void when(std::function<bool()> condition, std::function<void()> action)
+    {
         auto* t = new QTimer;
         t->setInterval(1);
-        QObject::connect(t, &QTimer::timeout, t, [this, t, base, count, action] {
-            if (drive().requests().size() - base <= count)
+        QObject::connect(t, &QTimer::timeout, t, [t, condition, action] {
+            if (!condition())
                 return;
             t->stop();
             t->deleteLater();
