@@ -37,14 +37,16 @@ public:
         ok = port_.open(QIODevice::ReadWrite);
     }
     bool send(const QByteArray& bytes) { return port_.write(bytes) == bytes.size() && port_.waitForBytesWritten(1000); }
-    // Everything that arrives within the next ms milliseconds.
-    QByteArray collectFor(int ms)
+    // Everything that arrives within the next ms milliseconds; arrivals
+    // counts the reads that brought bytes.
+    QByteArray collectFor(int ms, int* arrivals = nullptr)
     {
         QByteArray got;
         QElapsedTimer t;
         t.start();
         for (qint64 left = ms; left > 0; left = ms - t.elapsed()) {
-            port_.waitForReadyRead(static_cast<int>(left));
+            if (port_.waitForReadyRead(static_cast<int>(left)) && arrivals)
+                ++*arrivals;
             got += port_.readAll();
         }
         return got + port_.readAll();
@@ -444,25 +446,71 @@ private slots:
         QCOMPARE(line_->collectFor(100), QByteArray());
     }
 
-    // hxsim streams its waveform on the start code, refuses a bad option and
-    // tells what it sent as it ends.
+    // Through packets of 100 ms, as an adapter's latency timer gives them,
+    // an answer waits for its packet: five reads, each sent once the answer
+    // before it came, take at least four packets' time.
+    void packetsHoldTheAnswers()
+    {
+        startSim();
+        sim_->server().setPacketMs(100);
+        const QByteArray read = QByteArray::fromHex("010200"); // word 512, the release
+        const QByteArray answer = read + QByteArray::fromHex("0c808c");
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(line_->send(read));
+            QCOMPARE(line_->receive(6).toHex(' '), answer.toHex(' '));
+        }
+        QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // The samples come in the same packets: a second of the stream in
+    // packets of 50 ms comes in about twenty bunches, not sample by sample,
+    // and none is lost.
+    void packetsBunchTheSamples()
+    {
+        startSim();
+        sim_->server().setPacketMs(50);
+        stream_->setSampleUs(1000);
+        QVERIFY(line_->send(kStart));
+        QCOMPARE(line_->receive(6).toHex(' '), kStart.toHex(' '));
+        int arrivals = 0;
+        const QByteArray got = line_->collectFor(1000, &arrivals);
+        QVERIFY2(got.size() > 300, qPrintable(QString::number(got.size())));
+        QVERIFY(Continuous(got));
+        QVERIFY2(arrivals <= 30, qPrintable(QString::number(arrivals)));
+        QCOMPARE(stream_->dropped(), qint64(0));
+        QVERIFY(line_->send(kStop));
+        QTRY_VERIFY(!stream_->streaming());
+    }
+
+    // hxsim streams its waveform on the start code, in packets when asked,
+    // refuses a bad option and tells what it sent as it ends.
     void hxsimOptions()
     {
-        QProcess bad;
-        bad.start(QStringLiteral(HXSIM_PATH), {"--scope", "wobble"});
-        QVERIFY(bad.waitForFinished(5000));
-        QCOMPARE(bad.exitCode(), 2);
+        for (const QStringList& args : {QStringList{"--scope", "wobble"}, QStringList{"--packet-ms", "1001"},
+                                        QStringList{"--packet-ms", "-1"}}) {
+            QProcess bad;
+            bad.start(QStringLiteral(HXSIM_PATH), args);
+            QVERIFY(bad.waitForFinished(5000));
+            QCOMPARE(bad.exitCode(), 2);
+        }
 
         QProcess sim;
-        sim.start(QStringLiteral(HXSIM_PATH), {"--scope", "square:10:3:9", "--sample-us", "500", "--blank"});
+        sim.start(QStringLiteral(HXSIM_PATH),
+                  {"--scope", "square:10:3:9", "--sample-us", "500", "--packet-ms", "20", "--blank"});
         QVERIFY(sim.waitForStarted(5000) && sim.waitForReadyRead(5000));
         const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
         {
             Client line(path);
             QVERIFY(line.ok);
             QVERIFY(line.send(kStart));
-            const QByteArray got = line.collectFor(200);
+            int arrivals = 0;
+            const QByteArray got = line.collectFor(200, &arrivals);
             QVERIFY(got.startsWith(kStart));
+            // Ten packets' time: the echo and some 400 samples in a dozen
+            // bunches at most.
+            QVERIFY2(arrivals <= 15, qPrintable(QString::number(arrivals)));
             const QByteArray samples = got.mid(6);
             QVERIFY(samples.size() > 100);
             QVERIFY(samples.count(char(3)) > 30);
