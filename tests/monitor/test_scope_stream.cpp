@@ -219,7 +219,8 @@ private slots:
             QVERIFY2(stops >= 2, qPrintable(QString::number(stops)));
         else
             QVERIFY(stops >= 1);
-        QTRY_VERIFY(!fx.stream.streaming());
+        // Handed back only once the drive has stopped.
+        QVERIFY(!fx.stream.streaming());
         QVERIFY2(fx.seam.boxes.isEmpty(), qPrintable(fx.seam.boxes.value(0).text));
         QCOMPARE(ReadRelease(), QString("No error 3200"));
     }

@@ -114,8 +114,9 @@ bool BeginsRisingThrough(const QByteArray& screen, int level)
     return false;
 }
 
-// A wave with a small bump to 120 counts and a big one to 240 on a floor of
+// A wave with a small bump to 150 counts and a big one to 240 on a floor of
 // 20, each rising in ten steps and held for 40 samples: 240 samples a round.
+// Only the big one rises through 177; both rise through 127 and 50.
 QByteArray TwoBumps()
 {
     QByteArray w;
@@ -127,7 +128,7 @@ QByteArray TwoBumps()
         for (int i = 9; i >= 0; --i)
             w.append(char(20 + (top - 20) * i / 10));
     };
-    bump(120);
+    bump(150);
     bump(240);
     return w;
 }
@@ -206,6 +207,11 @@ private slots:
         QCOMPARE(w->MSFlexGrid1->columnCount(), 7);
         QCOMPARE(Row(w, 0), (QStringList{"", "X1", "Y1", "X2", "Y2", "Diff. X", "Diff. Y"}));
         QCOMPARE(Row(w, 1), (QStringList{"Real Value", "", "", "", "", "", ""}));
+        // Columns 1 to 6 are 600 twips, 40 pixels, wide, and centred.
+        for (int c = 1; c < 7; ++c) {
+            QCOMPARE(w->MSFlexGrid1->columnWidth(c), 40);
+            QCOMPARE(w->MSFlexGrid1->item(1, c)->textAlignment(), int(Qt::AlignCenter));
+        }
         QVERIFY(w->Timer1->isActive());
         QCOMPARE(w->Timer1->interval(), 5);
     }
@@ -508,6 +514,11 @@ private slots:
         w->CWSlide1->setValue(2);
         w->Xscale->setPairIndex(3); // "100 mS": 97.656 samples
         Screens screens(w);
+        // Three screens' worth of samples: Norm draws none of them.
+        const qint64 sent = fx.stream.sent();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.stream.sent() > sent + 300, 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(screens.list.size(), 0);
         w->CWSlide1->setValue(1);
         QTRY_VERIFY_WITH_TIMEOUT(screens.list.size() >= 5, 20000);
         for (int i = 0; i < screens.list.size(); ++i) {
