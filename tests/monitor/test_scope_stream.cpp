@@ -11,6 +11,7 @@
 #include "widgets/chart.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -257,13 +258,20 @@ private slots:
         QVERIFY(MainWindow::instance());
     }
 
-    // The cable pulled while streaming: the channel closes, and the close
-    // reports that the port cannot be opened again.
+    // The adapter pulled while streaming: the channel closes, and the close
+    // reports that the port cannot be opened again. COM1 names a link to
+    // the line that goes with it, as an adapter's device goes (the freed
+    // pseudo-terminal's number may be taken by another at once).
     void cablePulled()
     {
         ScopeFixture fx;
+        QTemporaryDir dir;
+        const QString device = dir.path() + "/ttyUSB0";
+        QVERIFY(QFile::link(fx.link.sim.devicePath(), device));
+        qputenv("HXLOADER_COM1", device.toLocal8Bit());
         QVERIFY(StartStreaming(fx));
         fx.link.sim.server().closePty();
+        QVERIFY(QFile::remove(device));
         QTRY_VERIFY(!CWSerial1().PortOpen());
         QVERIFY(Scope()); // the window stays until it is closed
         Registry::instance().unload(win::OSCILLO);
