@@ -207,13 +207,28 @@ private slots:
         QCOMPARE(w->MSFlexGrid1->columnCount(), 7);
         QCOMPARE(Row(w, 0), (QStringList{"", "X1", "Y1", "X2", "Y2", "Diff. X", "Diff. Y"}));
         QCOMPARE(Row(w, 1), (QStringList{"Real Value", "", "", "", "", "", ""}));
-        // Columns 1 to 6 are 600 twips, 40 pixels, wide, and centred.
-        for (int c = 1; c < 7; ++c) {
-            QCOMPARE(w->MSFlexGrid1->columnWidth(c), 40);
+        for (int c = 1; c < 7; ++c)
             QCOMPARE(w->MSFlexGrid1->item(1, c)->textAlignment(), int(Qt::AlignCenter));
-        }
         QVERIFY(w->Timer1->isActive());
         QCOMPARE(w->Timer1->interval(), 5);
+    }
+
+    // The reading columns 1 to 6 are 600 twips, 40 pixels, wide where the
+    // grid's font lets the widest reading fit (a font that needs more gets
+    // wider columns: no reading is cut).
+    void gridColumnsOfTheDesign()
+    {
+        const QFont before = QApplication::font();
+        QFont small = before;
+        small.setPixelSize(6);
+        QApplication::setFont(small);
+        ScopeFixture fx;
+        ScopeWindow* w = OpenScope();
+        QApplication::setFont(before);
+        QVERIFY(w);
+        QCOMPARE(w->MSFlexGrid1->font().pixelSize(), 6);
+        for (int c = 1; c < 7; ++c)
+            QCOMPARE(w->MSFlexGrid1->columnWidth(c), 40);
     }
 
     // Every control by its name, with an accessible name, reachable by the
