@@ -50,6 +50,7 @@ public:
     void setTimeBase(double samples) { timeBase_ = samples; }
     // The trigger level L in counts, read for each block.
     void setLevel(double counts) { level_ = counts; }
+    double level() const { return level_; }
     // The window closes: nothing more is drawn.
     void setClosing(bool closing);
 

@@ -26,12 +26,15 @@ constexpr int kEveryDrive = 63;
 constexpr qint64 kStartMs = 500;
 // How long the stop goes on while the drive keeps sending.
 constexpr qint64 kStopMs = 2000;
-// How long the start and the stop look for samples after each request: ten
-// samples' time. A look at once finds the line empty between two samples
-// (and the first sample comes a sample's time after the echo), so the start
-// would never see a stream that follows its echo at the line's pace, and the
-// stop would take a drive that still sends for a silent one.
-constexpr int kLookMs = 10;
+// How long the start and the stop look for samples after each request. The
+// look ends at the first byte, so a drive that streams at once costs no
+// more than its first sample. It must outlast the gaps in which a line
+// brings nothing although the drive sends: a USB serial adapter hands its
+// input over in packets (16 ms apart with a common latency timer), a UART's
+// FIFO every 8 to 14 bytes, and a busy machine runs the simulator's or the
+// driver's thread late. A shorter look lets the start miss a stream that is
+// running and the stop hand back a drive that never stopped.
+constexpr int kLookMs = 100;
 
 const QString kTitle = QStringLiteral("HX4400 Loader");
 

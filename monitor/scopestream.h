@@ -21,9 +21,10 @@ inline const QString ScopeStartCodeText = QStringLiteral("&H5A5A");
 // Starts the stream and hands the port to the oscilloscope's channel, for
 // the open oscilloscope window (nothing when none is open):
 // 1. with the program's port open: drains it (for at most 0.5 s), writes
-//    the start code to word 951 of drive DriveNumber, then reads what comes
-//    within 10 ms, over and over until bytes came or 0.5 s or more have
-//    passed (tested after each read, so one request always goes out). No byte:
+//    the start code to word 951 of drive DriveNumber, then looks for samples
+//    until the first byte comes or 100 ms have passed, over and over until
+//    bytes came or 0.5 s or more have passed (tested after each look, so one
+//    request always goes out). No byte:
 //    the window closes (its hand-back leaves the port open) and a box says
 //    that the drive sent no samples. Otherwise the port is closed and the
 //    bytes read are dropped.
@@ -38,8 +39,9 @@ void StartScopeStream();
 // The window's close, in this order: its closing flag, hold, the mode on
 // NoTrigg, its timer stopped, the channel closed, the program's port opened
 // when closed (the port-open message when it cannot be), the stop (0 to
-// word 951 of drive 63) repeated while the drive still sends (samples within
-// 10 ms after a request), for at most 2 s (then a box: the drive keeps sending, switch it off and on), and
+// word 951 of drive 63) repeated while the drive still sends (the drive is
+// taken for silent once nothing came for 100 ms after a request), for at
+// most 2 s (then a box: the drive keeps sending, switch it off and on), and
 // ComPortNumber set to the program's port number.
 void ScopeHandBack(ScopeWindow& window);
 

@@ -44,9 +44,8 @@ constexpr double kCursor2Y = 137;
 constexpr double kLevelZero = 127;
 // The design range of the X axis, before any time-base change.
 constexpr double kDesignXMax = 200;
-// Columns 1 to 6 are 600 twips (40 pixels) in the design; today's fonts
-// need a little more for "Diff. Y" and " 11.42".
-constexpr int kGridColumnWidth = 54;
+// Columns 1 to 6 are 600 twips wide: 40 pixels at 15 twips a pixel.
+constexpr int kGridColumnWidth = 40;
 constexpr int kGridTitleWidth = 80;
 
 const char* const kGridTitles[7] = {"", "X1", "Y1", "X2", "Y2", "Diff. X", "Diff. Y"};
@@ -281,11 +280,6 @@ ScopeWindow::~ScopeWindow()
 {
     if (SerialPortWindow::exists())
         CWSerial1().setInputArrived({});
-}
-
-void ScopeWindow::setClock(ScopeEngine::Clock clock)
-{
-    clock_ = std::move(clock);
 }
 
 Mode ScopeWindow::mode() const

@@ -83,8 +83,6 @@ public:
     bool portMessageShown = false;
 
     ScopeEngine& engine() { return engine_; }
-    // The engine's clock; tests put their own.
-    void setClock(ScopeEngine::Clock clock);
 
 private:
     void setXAxis(double samples);

@@ -30,7 +30,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: hxsim [--drive N] [--release R] [--baud B] [--link PATH]\n"
+    "usage: hxsim [--drive N] [--release R] [--baud B] [--packet-ms N] [--link PATH]\n"
     "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
     "             [--display-lang it|en|fr] [--phasing-demo]\n"
     "             [--nvimage FILE] [--mode on|download|off] [--no-firmware] [--control PATH]\n"
@@ -41,6 +41,9 @@ const char kUsage[] =
     "  --drive N          drive number, 0..63 (default 1)\n"
     "  --release R        release of the drive software (default 3200)\n"
     "  --baud B           answer no faster than a line at B baud (default 0: unpaced)\n"
+    "  --packet-ms N      deliver in packets, as a USB serial adapter does: what the\n"
+    "                     drive sends (answers and samples) is held and written to\n"
+    "                     the line every N ms, 0..1000 (default 0: byte by byte)\n"
     "  --link PATH        make PATH a symbolic link to the device while running\n"
     "  --word ADDR=VALUE  set a word of working memory (repeatable)\n"
     "  --nvword ADDR=VALUE  set a word of non-volatile memory (repeatable)\n"
@@ -86,6 +89,7 @@ struct Options {
     int drive = 1;
     int release = 3200;
     int baud = 0;
+    int packetMs = 0;
     std::string link;
     std::vector<WordSetting> words;
     hxsim::Power power = hxsim::Power::On;
@@ -187,6 +191,8 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
             ok = parseNumber(value, 0, 65535, &opt->release);
         } else if (name == "--baud") {
             ok = parseNumber(value, 0, 100000000, &opt->baud);
+        } else if (name == "--packet-ms") {
+            ok = parseNumber(value, 0, 1000, &opt->packetMs);
         } else if (name == "--link") {
             ok = !value.empty();
             opt->link = value;
@@ -337,6 +343,7 @@ int main(int argc, char** argv)
 
     hxsim::PtyServer server(drive);
     server.setBaud(opt.baud);
+    server.setPacketMs(opt.packetMs);
     hxsim::ScopeStream& scope = hxsim::ScopeStream::attach(drive, server);
     scope.setWaveform(opt.scope);
     scope.setSampleUs(opt.sampleUs);

@@ -132,6 +132,11 @@ void PtyServer::setBaud(int baud)
     baud_ = std::max(0, baud);
 }
 
+void PtyServer::setPacketMs(int ms)
+{
+    packetMs_ = std::max(0, ms);
+}
+
 void PtyServer::closeFds()
 {
     closeFd(master_);
@@ -241,6 +246,15 @@ bool PtyServer::land(std::optional<Answer>& answer, std::optional<Flight>& fligh
 {
     const Flight f = *flight;
     flight.reset();
+    if (packetMs_ > 0) {
+        // The adapter keeps what came over the line for its next packet.
+        hold(f.bytes, f.sample);
+        if (f.sample)
+            lineFree_ = f.writeAt;
+        else
+            pieceSent(answer, f.writeAt);
+        return true;
+    }
     const qsizetype n = writeSome(master_, f.bytes);
     if (n < 0)
         return false;
@@ -257,6 +271,61 @@ bool PtyServer::land(std::optional<Answer>& answer, std::optional<Flight>& fligh
         return true;
     }
     pieceSent(answer, f.writeAt);
+    return true;
+}
+
+PtyServer::Clock::time_point PtyServer::nextPacketAt(Clock::time_point t) const
+{
+    const auto period = std::chrono::milliseconds(std::max(1, packetMs_.load()));
+    const auto periods = (t - packetClock_) / period + 1;
+    return packetClock_ + periods * period;
+}
+
+void PtyServer::hold(const QByteArray& bytes, bool sample)
+{
+    if (sample && !packet_.isEmpty() && packet_.last().sample)
+        packet_.last().bytes += bytes;
+    else
+        packet_.append(Held{bytes, sample});
+    if (!packetAt_)
+        packetAt_ = nextPacketAt(Clock::now());
+}
+
+bool PtyServer::writePacket()
+{
+    packetAt_.reset();
+    LineSource* const source = source_;
+    bool answerHeld = false;
+    for (qsizetype i = 0; i < packet_.size();) {
+        Held& h = packet_[i];
+        if (h.sample) {
+            // Samples that find the buffer full are lost, and so are those
+            // behind an answer that has to wait.
+            const qsizetype n = answerHeld ? 0 : writeSome(master_, h.bytes);
+            if (n < 0)
+                return false;
+            if (source)
+                source->delivered(static_cast<int>(n), static_cast<int>(h.bytes.size() - n));
+            packet_.removeAt(i);
+            continue;
+        }
+        if (answerHeld) {
+            ++i;
+            continue;
+        }
+        const qsizetype n = writeSome(master_, h.bytes);
+        if (n < 0)
+            return false;
+        if (n < h.bytes.size()) {
+            h.bytes.remove(0, n);
+            answerHeld = true;
+            ++i;
+            continue;
+        }
+        packet_.removeAt(i);
+    }
+    if (!packet_.isEmpty())
+        packetAt_ = nextPacketAt(Clock::now());
     return true;
 }
 
@@ -283,11 +352,18 @@ void PtyServer::run()
     std::optional<Answer> answer;
     std::optional<Flight> flight;
     held_.clear();
+    packet_.clear();
+    packetAt_.reset();
+    packetClock_ = Clock::now();
     char buf[4096];
 
     while (!stop_) {
         const int baud = baud_;
         frames.setInterByteTimeout(InterByteTimeout(baud));
+        // The packet goes out when its time has come (at once when packets
+        // were switched off meanwhile).
+        if (packetAt_ && (packetMs_ <= 0 || Clock::now() >= *packetAt_) && !writePacket())
+            return;
 
         // One request after another: a frame is looked at once the answer
         // to the one before has left.
@@ -337,6 +413,8 @@ void PtyServer::run()
         const Clock::time_point now = Clock::now();
         if (source_)
             wakeAt = wakeAt ? std::min(*wakeAt, now + kSourceLook) : now + kSourceLook;
+        if (packetAt_)
+            wakeAt = wakeAt ? std::min(*wakeAt, *packetAt_) : *packetAt_;
 
         timespec ts{};
         timespec* timeout = nullptr;

@@ -4,6 +4,7 @@
 // device that the program under test opens as its serial port.
 #include "sim/drive.h"
 
+#include <QList>
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -63,6 +64,17 @@ public:
     // reading) is dropped, never holding up a request.
     void setLineSource(LineSource* source) { source_ = source; }
 
+    // Delivery in packets, as a USB serial adapter's latency timer gives
+    // it: with ms above 0 everything the drive sends, answers and samples
+    // alike, is held once the line has carried it and written to the client
+    // every ms milliseconds (on a clock that runs from the start of serving)
+    // at one go. The drive itself is not slowed: it takes the next request
+    // as soon as its answer has crossed the line. Samples that find the
+    // client's buffer full are dropped; an answer's rest waits for the next
+    // packet. 0 (the default): bytes are written as soon as the line has
+    // carried them. sendUnasked() is not held.
+    void setPacketMs(int ms);
+
     Drive& drive() { return drive_; }
 
     // Bytes of unfinished frames dropped after the line went quiet for the
@@ -99,6 +111,11 @@ private:
     // when serving is to end.
     bool writeHeld(std::optional<Answer>& answer);
     void pieceSent(std::optional<Answer>& answer, Clock::time_point lineEnd);
+    // Packets: keeps bytes that crossed the line for the next packet, and
+    // writes the packet. False when serving is to end.
+    void hold(const QByteArray& bytes, bool sample);
+    bool writePacket();
+    Clock::time_point nextPacketAt(Clock::time_point t) const;
     bool writeAll(const QByteArray& bytes);
     // Drops the partial frame when the drive's power was switched since
     // epoch; true (all dropped) while the drive is off.
@@ -118,6 +135,16 @@ private:
     std::atomic<LineSource*> source_{nullptr};
     QByteArray held_;             // the rest of a piece that the full buffer held back
     Clock::time_point heldLineEnd_{};
+    std::atomic<int> packetMs_{0};
+    // Bytes held for the next packet, in order; consecutive samples share
+    // one entry.
+    struct Held {
+        QByteArray bytes;
+        bool sample = false;
+    };
+    QList<Held> packet_;
+    std::optional<Clock::time_point> packetAt_; // when the packet goes out
+    Clock::time_point packetClock_{};           // the packets' time 0
 };
 
 // A drive and its pseudo-terminal together, as tests use them.

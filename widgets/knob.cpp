@@ -1,8 +1,10 @@
 #include "widgets/knob.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -167,6 +169,20 @@ void Knob::focusInEvent(QFocusEvent* event)
 {
     emit engaged();
     QDial::focusInEvent(event);
+}
+
+void Knob::wheelEvent(QWheelEvent* event)
+{
+    // Raised before the turn, so that what follows the knob follows this
+    // turn already.
+    emit engaged();
+    QDial::wheelEvent(event);
+}
+
+void Knob::keyPressEvent(QKeyEvent* event)
+{
+    emit engaged();
+    QDial::keyPressEvent(event);
 }
 
 void Knob::paintEvent(QPaintEvent*)

@@ -6,8 +6,10 @@
 // knobChanged(double) is raised on every real change of the value: for the
 // user's turns (mouse, wheel, keys) and for setValue() or setPairIndex()
 // alike, as the knobs of the drive tool always did. A value set from code
-// is kept exactly, even between the steps of the dial. engaged() comes at
-// every mouse press on the knob and when it takes the keyboard focus.
+// is kept exactly, even between the steps of the dial. engaged() comes
+// whenever the user works the knob, before the turn it brings: at every
+// mouse press, wheel turn and key press on it, and when it takes the
+// keyboard focus.
 //
 // Painted widgets have no caption of their own: give every knob an
 // accessible name. The value it shows (the pair's name, or the number) is
@@ -54,6 +56,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The dial moved (the user, or code through its position).

@@ -11,6 +11,7 @@
 #include "widgets/chart.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -42,41 +43,70 @@ private slots:
 
     // How the start goes with each kind of drive. A write whose echo is
     // followed at once by samples ends as "Echo error" and is tried again,
-    // so a started stream may take more than one start request.
+    // so a started stream may take more than one start request. Through an
+    // adapter that hands its input over in 16 ms packets the start must see
+    // the stream every time: the row runs its own loop of starts.
     void start_data()
     {
         QTest::addColumn<int>("kase");
         QTest::addColumn<int>("ms");
         QTest::addColumn<int>("baud"); // 0: unpaced
+        QTest::addColumn<int>("packetMs"); // 0: byte by byte
+        QTest::addColumn<int>("tries");
         QTest::addColumn<bool>("started");
-        QTest::newRow("at once") << int(Case::AtOnce) << 0 << 0 << true;
+        QTest::newRow("at once") << int(Case::AtOnce) << 0 << 0 << 0 << 1 << true;
         // The samples follow the echo at the line's pace: the first one
         // comes a sample's time after it.
-        QTest::newRow("at once, at 19200 baud") << int(Case::AtOnce) << 0 << 19200 << true;
-        QTest::newRow("late by 300 ms") << int(Case::Late) << 300 << 0 << true;
-        QTest::newRow("late by 800 ms") << int(Case::Late) << 800 << 0 << false;
-        QTest::newRow("answers, never streams") << int(Case::NoStream) << 0 << 0 << false;
-        QTest::newRow("streaming from the start") << int(Case::FromStart) << 0 << 0 << true;
+        QTest::newRow("at once, at 19200 baud") << int(Case::AtOnce) << 0 << 19200 << 0 << 1 << true;
+        QTest::newRow("at once, 16 ms packets, 10 starts") << int(Case::AtOnce) << 0 << 19200 << 16 << 10 << true;
+        QTest::newRow("late by 300 ms") << int(Case::Late) << 300 << 0 << 0 << 1 << true;
+        QTest::newRow("late by 800 ms") << int(Case::Late) << 800 << 0 << 0 << 1 << false;
+        QTest::newRow("answers, never streams") << int(Case::NoStream) << 0 << 0 << 0 << 1 << false;
+        QTest::newRow("answers, never streams, 16 ms packets") << int(Case::NoStream) << 0 << 0 << 16 << 1 << false;
+        QTest::newRow("streaming from the start") << int(Case::FromStart) << 0 << 0 << 0 << 1 << true;
     }
     void start()
     {
         QFETCH(int, kase);
         QFETCH(int, ms);
         QFETCH(int, baud);
+        QFETCH(int, packetMs);
+        QFETCH(int, tries);
         QFETCH(bool, started);
         ScopeFixture fx(Case(kase), ms);
         QVERIFY(fx.ok);
         fx.link.sim.server().setBaud(baud);
-        QVERIFY(fx.link.open());
-        QElapsedTimer t;
-        t.start();
-        CmdScope();
-        const qint64 took = t.elapsed();
-        ScopeWindow* w = Scope();
-        const int starts = fx.starts();
-        QVERIFY(starts >= 1);
-        if (started) {
-            QVERIFY(w);
+        fx.link.sim.server().setPacketMs(packetMs);
+        for (int attempt = 1; attempt <= tries; ++attempt) {
+            const QByteArray when = "start " + QByteArray::number(attempt) + " of " + QByteArray::number(tries);
+            fx.drive().clearRequests();
+            QVERIFY2(fx.link.open(), when);
+            QElapsedTimer t;
+            t.start();
+            CmdScope();
+            const qint64 took = t.elapsed();
+            ScopeWindow* w = Scope();
+            const int starts = fx.starts();
+            QVERIFY2(starts >= 1, when);
+            if (!started) {
+                // Requests until the first time test at 0.5 s or later, then
+                // the window closes with one stop and the port stays open.
+                QVERIFY2(took >= 500, qPrintable(QString::number(took)));
+                QVERIFY(starts >= 2);
+                QVERIFY(!w);
+                QVERIFY(MSComm1().PortOpen());
+                QVERIFY(!CWSerial1().PortOpen());
+                QCOMPARE(fx.streamWrites().mid(0, starts), QList<StreamWrite>(starts, StreamWrite{1, kStartValue}));
+                QCOMPARE(fx.streamWrites().mid(starts), QList<StreamWrite>{StreamWrite({kEveryDrive, 0})});
+                QCOMPARE(fx.seam.boxes.size(), 1);
+                QCOMPARE(fx.seam.boxes[0].text, kNoSamples);
+                QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
+                QCOMPARE(fx.seam.boxes[0].title, QString("HX4400 Loader"));
+                QCOMPARE(ReadRelease(), QString("No error 3200"));
+                continue;
+            }
+            QVERIFY2(w, when);
+            QVERIFY2(fx.seam.boxes.isEmpty(), qPrintable(when + " " + fx.seam.boxes.value(0).text));
             QCOMPARE(fx.streamWrites().size(), starts); // nothing but start requests
             QVERIFY(!MSComm1().PortOpen());
             QVERIFY(CWSerial1().PortOpen());
@@ -84,25 +114,20 @@ private slots:
             QCOMPARE(CWSerial1().CommPort(), 1);
             QVERIFY(w->Timer1->isActive());
             QCOMPARE(w->Timer1->interval(), 5);
-            QVERIFY(fx.seam.boxes.isEmpty());
-            // The samples reach the graph: a screen of "2 S".
-            QTRY_VERIFY_WITH_TIMEOUT(w->CWGraph1->trace().count() >= 1954, 10000);
-            return;
+            if (attempt == tries) {
+                // The samples reach the graph: a screen of "2 S".
+                QTRY_VERIFY_WITH_TIMEOUT(w->CWGraph1->trace().count() >= 1954, 10000);
+                return;
+            }
+            // Closed again for the next start: the drive stops, the port is
+            // the program's.
+            Registry::instance().unload(win::OSCILLO);
+            QVERIFY2(fx.seam.boxes.isEmpty(), qPrintable(when + " " + fx.seam.boxes.value(0).text));
+            QTRY_VERIFY(!fx.stream.streaming());
+            QTRY_VERIFY(!Scope());
+            QVERIFY(MSComm1().PortOpen());
+            MSComm1().setPortOpen(false);
         }
-        // Requests until the first time test at 0.5 s or later, then the
-        // window closes with one stop and the port stays open.
-        QVERIFY2(took >= 500, qPrintable(QString::number(took)));
-        QVERIFY(starts >= 2);
-        QVERIFY(!w);
-        QVERIFY(MSComm1().PortOpen());
-        QVERIFY(!CWSerial1().PortOpen());
-        QCOMPARE(fx.streamWrites().mid(0, starts), QList<StreamWrite>(starts, StreamWrite{1, kStartValue}));
-        QCOMPARE(fx.streamWrites().mid(starts), QList<StreamWrite>{StreamWrite({kEveryDrive, 0})});
-        QCOMPARE(fx.seam.boxes.size(), 1);
-        QCOMPARE(fx.seam.boxes[0].text, kNoSamples);
-        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
-        QCOMPARE(fx.seam.boxes[0].title, QString("HX4400 Loader"));
-        QCOMPARE(ReadRelease(), QString("No error 3200"));
     }
 
     // A drive that answers nothing on the stream word: its one request
@@ -143,39 +168,61 @@ private slots:
 
     // The hand-back: the channel closed, the port open, the stop to drive
     // 63 until nothing comes, ComPortNumber set, and a normal request works.
+    // A drive that never stops gets the stop for 2 s and then the box; the
+    // look after each stop outlasts the gaps of an adapter's packets, and of
+    // a busy machine.
     void handBack_data()
     {
         QTest::addColumn<int>("kase");
         QTest::addColumn<int>("ms");
         QTest::addColumn<int>("driveNumber");
-        QTest::newRow("stops at once") << int(Case::AtOnce) << 0 << 1;
-        QTest::newRow("stops at once, drive 1 as drive 5 is set") << int(Case::AtOnce) << 0 << 5;
-        QTest::newRow("keeps sending 300 ms") << int(Case::KeepsSending) << 300 << 1;
+        QTest::addColumn<int>("packetMs"); // 0: byte by byte
+        QTest::newRow("stops at once") << int(Case::AtOnce) << 0 << 1 << 0;
+        QTest::newRow("stops at once, drive 1 as drive 5 is set") << int(Case::AtOnce) << 0 << 5 << 0;
+        QTest::newRow("stops at once, 16 ms packets") << int(Case::AtOnce) << 0 << 1 << 16;
+        QTest::newRow("keeps sending 300 ms") << int(Case::KeepsSending) << 300 << 1 << 0;
+        QTest::newRow("keeps sending 300 ms, 16 ms packets") << int(Case::KeepsSending) << 300 << 1 << 16;
+        QTest::newRow("never stops") << int(Case::NeverStops) << 0 << 1 << 0;
+        QTest::newRow("never stops, 16 ms packets") << int(Case::NeverStops) << 0 << 1 << 16;
     }
     void handBack()
     {
         QFETCH(int, kase);
         QFETCH(int, ms);
         QFETCH(int, driveNumber);
+        QFETCH(int, packetMs);
         ScopeFixture fx(Case(kase), ms);
+        fx.link.sim.server().setPacketMs(packetMs);
         QVERIFY(StartStreaming(fx));
         DriveNumber = driveNumber; // the stop goes to 63 whatever the number is
         fx.drive().clearRequests();
         QElapsedTimer t;
         t.start();
         Registry::instance().unload(win::OSCILLO);
-        QVERIFY(t.elapsed() < 2000);
+        const qint64 took = t.elapsed();
         const int stops = fx.stops();
         QCOMPARE(fx.streamWrites(), QList<StreamWrite>(stops, StreamWrite{kEveryDrive, 0}));
+        QVERIFY(!CWSerial1().PortOpen());
+        QVERIFY(MSComm1().PortOpen());
+        QCOMPARE(ComPortNumber, 1);
+        if (Case(kase) == Case::NeverStops) {
+            QVERIFY2(took >= 2000, qPrintable(QString::number(took)));
+            QVERIFY2(stops >= 2, qPrintable(QString::number(stops)));
+            QCOMPARE(fx.seam.boxes.size(), 1);
+            QCOMPARE(fx.seam.boxes[0].text, kStillSending);
+            QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
+            QCOMPARE(fx.seam.boxes[0].title, QString("HX4400 Loader"));
+            return;
+        }
+        // Long before the stop's 2 s bound.
+        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
         if (Case(kase) == Case::KeepsSending)
             QVERIFY2(stops >= 2, qPrintable(QString::number(stops)));
         else
             QVERIFY(stops >= 1);
-        QTRY_VERIFY(!fx.stream.streaming());
-        QVERIFY(!CWSerial1().PortOpen());
-        QVERIFY(MSComm1().PortOpen());
-        QCOMPARE(ComPortNumber, 1);
-        QVERIFY(fx.seam.boxes.isEmpty());
+        // Handed back only once the drive has stopped.
+        QVERIFY(!fx.stream.streaming());
+        QVERIFY2(fx.seam.boxes.isEmpty(), qPrintable(fx.seam.boxes.value(0).text));
         QCOMPARE(ReadRelease(), QString("No error 3200"));
     }
 
@@ -191,23 +238,6 @@ private slots:
         QCOMPARE(fx.streamWrites(), QList<StreamWrite>(6, StreamWrite{kEveryDrive, 0})); // one request, six tries
         QVERIFY(MSComm1().PortOpen());
         QVERIFY(fx.seam.boxes.isEmpty());
-    }
-
-    // A drive that never stops: the stop gives up after 2 s and says so.
-    void neverStops()
-    {
-        ScopeFixture fx(Case::NeverStops);
-        QVERIFY(StartStreaming(fx));
-        QElapsedTimer t;
-        t.start();
-        Registry::instance().unload(win::OSCILLO);
-        QVERIFY2(t.elapsed() >= 2000, qPrintable(QString::number(t.elapsed())));
-        QVERIFY(fx.stops() >= 2);
-        QVERIFY(MSComm1().PortOpen());
-        QCOMPARE(fx.seam.boxes.size(), 1);
-        QCOMPARE(fx.seam.boxes[0].text, kStillSending);
-        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
-        QCOMPARE(ComPortNumber, 1);
     }
 
     // A port that is missing: one message naming it, and the program goes on.
@@ -228,13 +258,20 @@ private slots:
         QVERIFY(MainWindow::instance());
     }
 
-    // The cable pulled while streaming: the channel closes, and the close
-    // reports that the port cannot be opened again.
+    // The adapter pulled while streaming: the channel closes, and the close
+    // reports that the port cannot be opened again. COM1 names a link to
+    // the line that goes with it, as an adapter's device goes (the freed
+    // pseudo-terminal's number may be taken by another at once).
     void cablePulled()
     {
         ScopeFixture fx;
+        QTemporaryDir dir;
+        const QString device = dir.path() + "/ttyUSB0";
+        QVERIFY(QFile::link(fx.link.sim.devicePath(), device));
+        qputenv("HXLOADER_COM1", device.toLocal8Bit());
         QVERIFY(StartStreaming(fx));
         fx.link.sim.server().closePty();
+        QVERIFY(QFile::remove(device));
         QTRY_VERIFY(!CWSerial1().PortOpen());
         QVERIFY(Scope()); // the window stays until it is closed
         Registry::instance().unload(win::OSCILLO);

@@ -1,17 +1,21 @@
 // The oscilloscope window offscreen: its load and caption, the time base
 // and its clamp, the vertical axes and position text, the measure cursors
-// and their readings, the level cursor and the trigger knob without echo,
-// and run, hold and acquire.
+// and their readings, the level cursor and the trigger knob without echo
+// and the engine's level that follows them, the graph's share of the
+// window's height, the three modes against a streaming drive, and run, hold
+// and acquire.
 #include "scopefixture.h"
 #include "widgets/chart.h"
 #include "widgets/knob.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace hx;
@@ -42,6 +46,91 @@ QStringList Row(ScopeWindow* w, int row)
 bool Near(double a, double b)
 {
     return qAbs(a - b) < 1e-9;
+}
+
+// What the graph shows, sample by sample.
+QByteArray Shown(ScopeWindow* w)
+{
+    QByteArray b;
+    const TraceBuffer& t = w->CWGraph1->trace();
+    for (qint64 x = t.firstHeld(); x < t.count(); ++x)
+        b.append(char(t.at(x)));
+    return b;
+}
+
+// The screens the graph shows, each one once: looked at after every tick of
+// the window's timer (the ticks alone draw).
+class Screens {
+public:
+    explicit Screens(ScopeWindow* w) : w_(w), last_(Shown(w))
+    {
+        QObject::connect(w->Timer1, &QTimer::timeout, &context_, [this] {
+            QByteArray now = Shown(w_);
+            if (now != last_) {
+                list << now;
+                last_ = now;
+            }
+        });
+    }
+    QList<QByteArray> list;
+
+private:
+    ScopeWindow* w_;
+    QByteArray last_;
+    QObject context_;
+};
+
+// True when the bytes count on by one, 255 followed by 0 (the ramp).
+bool Continuous(const QByteArray& samples)
+{
+    for (int i = 1; i < samples.size(); ++i)
+        if (uint8_t(samples[i]) != uint8_t(uint8_t(samples[i - 1]) + 1))
+            return false;
+    return true;
+}
+
+// True when the first samples of a screen, some of them, rise through the
+// level: their first maximum at or above it, their first minimum at or
+// below it, and the maximum after the minimum.
+bool BeginsRisingThrough(const QByteArray& screen, int level)
+{
+    int max = -1;
+    int maxAt = -1;
+    int min = 256;
+    int minAt = -1;
+    for (int i = 0; i < screen.size(); ++i) {
+        const int v = uint8_t(screen[i]);
+        if (v > max) {
+            max = v;
+            maxAt = i;
+        }
+        if (v < min) {
+            min = v;
+            minAt = i;
+        }
+        if (max >= level && min <= level && maxAt > minAt)
+            return true;
+    }
+    return false;
+}
+
+// A wave with a small bump to 150 counts and a big one to 240 on a floor of
+// 20, each rising in ten steps and held for 40 samples: 240 samples a round.
+// Only the big one rises through 177; both rise through 127 and 50.
+QByteArray TwoBumps()
+{
+    QByteArray w;
+    const auto bump = [&w](int top) {
+        w.append(60, char(20));
+        for (int i = 1; i <= 10; ++i)
+            w.append(char(20 + (top - 20) * i / 10));
+        w.append(40, char(top));
+        for (int i = 9; i >= 0; --i)
+            w.append(char(20 + (top - 20) * i / 10));
+    };
+    bump(150);
+    bump(240);
+    return w;
 }
 
 } // namespace
@@ -118,8 +207,28 @@ private slots:
         QCOMPARE(w->MSFlexGrid1->columnCount(), 7);
         QCOMPARE(Row(w, 0), (QStringList{"", "X1", "Y1", "X2", "Y2", "Diff. X", "Diff. Y"}));
         QCOMPARE(Row(w, 1), (QStringList{"Real Value", "", "", "", "", "", ""}));
+        for (int c = 1; c < 7; ++c)
+            QCOMPARE(w->MSFlexGrid1->item(1, c)->textAlignment(), int(Qt::AlignCenter));
         QVERIFY(w->Timer1->isActive());
         QCOMPARE(w->Timer1->interval(), 5);
+    }
+
+    // The reading columns 1 to 6 are 600 twips, 40 pixels, wide where the
+    // grid's font lets the widest reading fit (a font that needs more gets
+    // wider columns: no reading is cut).
+    void gridColumnsOfTheDesign()
+    {
+        const QFont before = QApplication::font();
+        QFont small = before;
+        small.setPixelSize(6);
+        QApplication::setFont(small);
+        ScopeFixture fx;
+        ScopeWindow* w = OpenScope();
+        QApplication::setFont(before);
+        QVERIFY(w);
+        QCOMPARE(w->MSFlexGrid1->font().pixelSize(), 6);
+        for (int c = 1; c < 7; ++c)
+            QCOMPARE(w->MSFlexGrid1->columnWidth(c), 40);
     }
 
     // Every control by its name, with an accessible name, reachable by the
@@ -328,6 +437,135 @@ private slots:
 
         QTest::keyClick(w->CWButton3, Qt::Key_Space);
         QVERIFY(!w->CWGraph1->cursorVisible(3));
+    }
+
+    // Whichever of the trigger knob and the level cursor the user worked
+    // last leads; the engine's trigger level is the knob's value plus 127
+    // counts. After a press on the graph (the cursor leads), a wheel turn
+    // or a key on the knob takes the lead back at once.
+    void levelFollowsTheUser_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<double>("level"); // counts
+        QTest::newRow("ten wheel notches up on the knob") << "wheel" << 157.0; // three steps a notch
+        QTest::newRow("two wheel notches down on the knob") << "wheel down" << 121.0;
+        QTest::newRow("a key on the knob") << "key" << 128.0;
+        QTest::newRow("the level cursor moved up by a key") << "cursor" << 128.0;
+        QTest::newRow("the level cursor moved down ten") << "cursor down" << 117.0;
+    }
+    void levelFollowsTheUser()
+    {
+        QFETCH(QString, how);
+        QFETCH(double, level);
+        ScopeFixture fx;
+        ScopeWindow* w = OpenScope();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::keyClick(w->CWButton3, Qt::Key_Space); // the level line shown
+        w->CWKnob2->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(w->CWGraph1, Qt::LeftButton, {}, QPoint(5, 5)); // the cursor leads
+        QVERIFY(!TriggerKnobActive);
+        const QPoint centre = w->CWKnob2->rect().center();
+        if (how.startsWith("wheel")) {
+            const bool down = how.endsWith("down");
+            for (int notch = 0; notch < (down ? 2 : 10); ++notch) {
+                QWheelEvent wheel(centre, w->CWKnob2->mapToGlobal(centre), QPoint(), QPoint(0, down ? -120 : 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(w->CWKnob2, &wheel);
+            }
+        } else if (how == "key") {
+            QTest::keyClick(w->CWKnob2, Qt::Key_Up);
+        } else {
+            w->CWGraph1->setFocus();
+            QTest::keyClick(w->CWGraph1, Qt::Key_3);
+            if (how.endsWith("down"))
+                QTest::keyClick(w->CWGraph1, Qt::Key_Down, Qt::ShiftModifier);
+            else
+                QTest::keyClick(w->CWGraph1, Qt::Key_Up);
+        }
+        QCOMPARE(w->CWKnob2->value(), level - 127);
+        QCOMPARE(w->CWGraph1->cursorY(3), level);
+        // The next tick gives the engine the level.
+        QTRY_COMPARE(w->engine().level(), level);
+    }
+
+    // The window's height added goes to the graph.
+    void graphTakesTheAddedHeight()
+    {
+        ScopeFixture fx;
+        ScopeWindow* w = OpenScope();
+        QWidget* frame = w->window() == w ? static_cast<QWidget*>(w) : w->parentWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTRY_VERIFY(w->CWGraph1->height() > 0);
+        const int graph = w->CWGraph1->height();
+        const int window = w->height();
+        frame->resize(frame->width(), frame->height() + 200);
+        QTRY_COMPARE(w->height(), window + 200);
+        QTRY_COMPARE(w->CWGraph1->height(), graph + 200);
+    }
+
+    // Roll charts every sample as it comes, without a clear: more than a
+    // screen's worth of the ramp, each after the one before.
+    void rollAppendsWhatArrives()
+    {
+        ScopeFixture fx;
+        ScopeWindow* w = StartStreaming(fx);
+        QVERIFY(w);
+        w->CWSlide1->setValue(0);
+        const qint64 from = w->CWGraph1->trace().count();
+        QTRY_VERIFY_WITH_TIMEOUT(w->CWGraph1->trace().count() > from + 2000, 20000); // "2 S" is 1954
+        QVERIFY(Continuous(Shown(w).mid(int(from))));
+    }
+
+    // NoTrigg draws screens of the time base's length, one after the other
+    // in the stream. It comes from Norm at a level that never triggers, so
+    // nothing is drawn until the mode changes.
+    void noTriggDrawsScreensOfTheTimeBase()
+    {
+        ScopeFixture fx;
+        ScopeWindow* w = StartStreaming(fx);
+        QVERIFY(w);
+        w->CWKnob2->setValue(350); // 477 counts
+        w->CWSlide1->setValue(2);
+        w->Xscale->setPairIndex(3); // "100 mS": 97.656 samples
+        Screens screens(w);
+        // Three screens' worth of samples: Norm draws none of them.
+        const qint64 sent = fx.stream.sent();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.stream.sent() > sent + 300, 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(screens.list.size(), 0);
+        w->CWSlide1->setValue(1);
+        QTRY_VERIFY_WITH_TIMEOUT(screens.list.size() >= 5, 20000);
+        for (int i = 0; i < screens.list.size(); ++i) {
+            const QByteArray& screen = screens.list[i];
+            QCOMPARE(screen.size(), 98);
+            QVERIFY(Continuous(screen));
+            if (i > 0)
+                QCOMPARE(uint8_t(screen[0]), uint8_t(uint8_t(screens.list[i - 1].back()) + 1));
+        }
+    }
+
+    // Norm with the knob at 50 (177 counts) draws only screens that begin
+    // with a block rising through 177: the big bump's rise, never the small
+    // one's. A screen is at least the time base's 49 samples.
+    void normDrawsScreensRisingThroughTheLevel()
+    {
+        ScopeFixture fx;
+        hxsim::ScopeStream::Waveform wave;
+        wave.wave = hxsim::ScopeStream::Wave::Script;
+        wave.script = TwoBumps();
+        fx.stream.setWaveform(wave);
+        ScopeWindow* w = StartStreaming(fx);
+        QVERIFY(w);
+        w->Xscale->setPairIndex(2); // "50 mS": 48.828 samples
+        w->CWKnob2->setValue(50);
+        Screens screens(w);
+        w->CWSlide1->setValue(2);
+        QTRY_VERIFY_WITH_TIMEOUT(screens.list.size() >= 6, 30000);
+        for (const QByteArray& screen : screens.list) {
+            QVERIFY2(screen.size() >= 49, qPrintable(QString::number(screen.size())));
+            QVERIFY2(BeginsRisingThrough(screen, 177), screen.left(20).toHex(' ').constData());
+        }
     }
 
     // Save holds the display; Run starts the stream again (the program's

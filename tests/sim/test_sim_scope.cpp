@@ -37,27 +37,44 @@ public:
         ok = port_.open(QIODevice::ReadWrite);
     }
     bool send(const QByteArray& bytes) { return port_.write(bytes) == bytes.size() && port_.waitForBytesWritten(1000); }
-    // Everything that arrives within the next ms milliseconds.
-    QByteArray collectFor(int ms)
+    // Everything that arrives within the next ms milliseconds; arrivals
+    // counts the reads that brought bytes.
+    QByteArray collectFor(int ms, int* arrivals = nullptr)
     {
         QByteArray got;
         QElapsedTimer t;
         t.start();
         for (qint64 left = ms; left > 0; left = ms - t.elapsed()) {
-            port_.waitForReadyRead(static_cast<int>(left));
+            if (port_.waitForReadyRead(static_cast<int>(left)) && arrivals)
+                ++*arrivals;
             got += port_.readAll();
         }
         return got + port_.readAll();
     }
-    // Reads until count bytes have come or 5 s have passed.
-    QByteArray receive(int count)
+    // Reads until count bytes have come or 5 s have passed; arrivals
+    // counts the reads that brought bytes.
+    QByteArray receive(int count, int* arrivals = nullptr)
     {
         QByteArray got;
         QElapsedTimer t;
         t.start();
         while (got.size() < count && t.elapsed() < 5000) {
-            port_.waitForReadyRead(100);
+            if (port_.waitForReadyRead(100) && arrivals)
+                ++*arrivals;
             got += port_.read(count - got.size());
+        }
+        return got;
+    }
+    // Reads until what came holds bytes, or 5 s have passed; what came
+    // after them in the same read is kept too.
+    QByteArray until(const QByteArray& bytes)
+    {
+        QByteArray got = port_.readAll();
+        QElapsedTimer t;
+        t.start();
+        while (!got.contains(bytes) && t.elapsed() < 5000) {
+            port_.waitForReadyRead(100);
+            got += port_.readAll();
         }
         return got;
     }
@@ -231,28 +248,30 @@ private slots:
         }
     }
 
-    // The start code: the echo first, then one sample a period, counting on
-    // without a gap; the stop: its echo, then nothing.
+    // The start code: the echo first, then one sample a period (none
+    // sooner), counting on without a gap; the stop: its echo, then nothing.
     void startAndStop()
     {
         startSim();
         stream_->setSampleUs(1000);
+        QElapsedTimer t;
+        t.start();
         QVERIFY(line_->send(kStart));
-        const QByteArray got = line_->collectFor(300);
-        QCOMPARE(got.left(6).toHex(' '), kStart.toHex(' '));
-        const QByteArray samples = got.mid(6);
-        // 300 ms of 1 ms samples, with a wide margin for a busy machine.
-        QVERIFY2(samples.size() >= 150 && samples.size() <= 320, qPrintable(QString::number(samples.size())));
+        QCOMPARE(line_->receive(6).toHex(' '), kStart.toHex(' '));
+        const QByteArray samples = line_->receive(200);
+        // The 200th sample is due 200 ms after the start.
+        QVERIFY2(t.elapsed() >= 200, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(samples.size(), 200);
         QCOMPARE(static_cast<uint8_t>(samples[0]), uint8_t(0));
         QVERIFY(Continuous(samples));
         QVERIFY(stream_->streaming());
 
         QVERIFY(line_->send(kStop));
         // Samples already on their way come before the echo; nothing after.
-        const QByteArray after = line_->collectFor(300);
-        const qsizetype echo = after.indexOf(kStop);
-        QVERIFY2(echo >= 0, qPrintable(after.toHex(' ')));
-        QCOMPARE(after.size(), echo + 6);
+        const QByteArray after = line_->until(kStop);
+        QVERIFY2(after.endsWith(kStop), qPrintable(after.right(20).toHex(' ')));
+        QVERIFY(Continuous(samples + after.chopped(6)));
+        QCOMPARE(line_->collectFor(300), QByteArray());
         QVERIFY(!stream_->streaming());
         QCOMPARE(stream_->dropped(), qint64(0));
     }
@@ -275,7 +294,9 @@ private slots:
         startSim();
         QCOMPARE(WriteFrame(1, 951, 0x5A5A).toHex(), kStart.toHex());
         QVERIFY(line_->send(frame));
-        QCOMPARE(line_->collectFor(150).toHex(' '), echo ? frame.toHex(' ') : QByteArray());
+        if (echo)
+            QCOMPARE(line_->receive(6).toHex(' '), frame.toHex(' '));
+        QCOMPARE(line_->collectFor(150).toHex(' '), QByteArray()); // no sample follows
         QVERIFY(!stream_->streaming());
     }
 
@@ -288,7 +309,7 @@ private slots:
         QTest::addColumn<bool>("samples");        // samples within 400 ms
         QTest::addColumn<int>("afterStopMs");     // samples go on this long after the stop (-1: for ever)
         QTest::newRow("at once") << int(Case::AtOnce) << 0 << true << 0 << true << 0;
-        QTest::newRow("late by 250 ms") << int(Case::Late) << 250 << true << 200 << true << 0;
+        QTest::newRow("late by 250 ms") << int(Case::Late) << 250 << true << 250 << true << 0;
         QTest::newRow("answers, never streams") << int(Case::NoStream) << 0 << true << 400 << false << 0;
         QTest::newRow("silent") << int(Case::Silent) << 0 << false << 400 << false << 0;
         QTest::newRow("keeps sending 300 ms") << int(Case::KeepsSending) << 300 << true << 0 << true << 300;
@@ -308,32 +329,48 @@ private slots:
         QVERIFY(line_->send(kStart));
         if (echo)
             QCOMPARE(line_->receive(6).toHex(' '), kStart.toHex(' '));
-        if (quietMs > 0)
-            QCOMPARE(line_->collectFor(int(quietMs - t.elapsed())), QByteArray());
-        const QByteArray got = line_->collectFor(400);
-        QCOMPARE(!got.isEmpty(), samples);
-        if (!samples)
+        if (!samples) {
+            QCOMPARE(line_->collectFor(quietMs), QByteArray());
+            QCOMPARE(line_->collectFor(400), QByteArray());
             return;
+        }
+        QByteArray got = line_->receive(1);
+        QCOMPARE(got.size(), 1);
+        QVERIFY2(t.elapsed() >= quietMs, qPrintable(QString::number(t.elapsed())));
+        got += line_->receive(99);
+        QCOMPARE(got.size(), 100);
         QVERIFY(Continuous(got));
 
         QVERIFY(line_->send(kStop));
-        t.restart();
-        const QByteArray first = line_->collectFor(afterStopMs < 0 ? 500 : afterStopMs == 0 ? 200 : afterStopMs / 2);
+        // Samples due before the stop come before its echo.
+        const QByteArray toEcho = line_->until(kStop);
+        const qsizetype echoAt = toEcho.indexOf(kStop);
+        QVERIFY2(echoAt >= 0, qPrintable(toEcho.right(20).toHex(' ')));
+        QVERIFY(Continuous(got + toEcho.left(echoAt)));
+        QByteArray after = toEcho.mid(echoAt + 6);
         if (afterStopMs == 0) {
-            QVERIFY(first.endsWith(kStop));
+            QCOMPARE(after, QByteArray());
+            QCOMPARE(line_->collectFor(200), QByteArray());
+            QVERIFY(!stream_->streaming());
             return;
         }
-        // Still streaming half-way through (or for ever).
-        QVERIFY(first.size() > 50);
-        const QByteArray later = line_->collectFor(afterStopMs < 0 ? 300 : afterStopMs + 300);
         if (afterStopMs < 0) {
-            QVERIFY(later.size() > 100);
+            // Twice the samples of half a second after the stop: still going.
+            after += line_->receive(1000 - int(after.size()));
+            QVERIFY(after.size() >= 1000);
+            QVERIFY(Continuous(after));
             QVERIFY(stream_->streaming());
-        } else {
-            QVERIFY(stream_->sent() > 0);
-            QCOMPARE(line_->collectFor(200), QByteArray()); // it has stopped
-            QVERIFY(!stream_->streaming());
+            return;
         }
+        // The samples of afterStopMs after the stop follow its echo, then
+        // nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(!stream_->streaming(), 10000);
+        after += line_->collectFor(50);
+        QVERIFY(Continuous(after));
+        const int expected = afterStopMs * 1000 / ScopeStream::kDefaultSampleUs;
+        QVERIFY2(after.size() >= expected - 10 && after.size() <= expected + 2,
+                 qPrintable(QString::number(after.size())));
+        QCOMPARE(line_->collectFor(200), QByteArray());
     }
 
     // A silent drive (a pulled cable) sends no sample either; woken, it
@@ -342,13 +379,16 @@ private slots:
     {
         startSim();
         QVERIFY(line_->send(kStart));
-        QVERIFY(line_->collectFor(100).size() > 20);
+        QCOMPARE(line_->receive(6 + 21).size(), 27);
         sim_->drive().setSilent(true);
+        // Once the drive has dropped a sample, all it sent before is on the
+        // line: read it, then nothing comes.
+        QTRY_VERIFY(stream_->dropped() > 0);
         line_->collectFor(20);
         QCOMPARE(line_->collectFor(200), QByteArray());
-        QVERIFY(stream_->dropped() > 100);
+        QTRY_VERIFY(stream_->dropped() > 100);
         sim_->drive().setSilent(false);
-        QVERIFY(line_->collectFor(100).size() > 20);
+        QCOMPARE(line_->receive(21).size(), 21);
     }
 
     // Switching the drive off ends even a stream that ignores the stop; it
@@ -357,11 +397,13 @@ private slots:
     {
         startSim(Case::NeverStops);
         QVERIFY(line_->send(kStart));
-        QVERIFY(line_->collectFor(100).size() > 20);
+        QCOMPARE(line_->receive(6 + 21).size(), 27);
         sim_->drive().setPower(hxsim::Power::Off);
+        // Once the stream has ended, all it sent is on the line: read it,
+        // then nothing comes.
+        QTRY_VERIFY(!stream_->streaming());
         line_->collectFor(20);
         QCOMPARE(line_->collectFor(200), QByteArray());
-        QVERIFY(!stream_->streaming());
         sim_->drive().setPower(hxsim::Power::On);
         QCOMPARE(line_->collectFor(200), QByteArray());
     }
@@ -380,17 +422,25 @@ private slots:
         QFETCH(int, kase);
         QFETCH(int, ms);
         startSim(Case(kase), ms);
-        const QByteArray got = line_->collectFor(400);
-        QVERIFY2(got.size() >= 5, qPrintable(QString::number(got.size())));
         if (Case(kase) == Case::FromStart) {
+            const QByteArray got = line_->receive(101);
+            QCOMPARE(got.size(), 101);
             QVERIFY(Continuous(got));
-            QVERIFY(got.size() > 100);
             QVERIFY(line_->send(kStop));
-            QVERIFY(line_->collectFor(300).endsWith(kStop));
+            const QByteArray after = line_->until(kStop);
+            QVERIFY2(after.endsWith(kStop), qPrintable(after.right(20).toHex(' ')));
+            QVERIFY(Continuous(got + after.chopped(6)));
+            QCOMPARE(line_->collectFor(200), QByteArray());
         } else {
-            QVERIFY(got.size() < 100);
+            // Stray bytes, some 20 in 400 ms (a sample every ms would be 390).
+            QElapsedTimer t;
+            t.start();
+            QCOMPARE(line_->receive(5).size(), 5);
+            const QByteArray got = line_->collectFor(400);
+            QVERIFY2(got.size() < 100, qPrintable(QString::number(got.size())));
             QVERIFY(line_->send(kStop));
-            QVERIFY(line_->collectFor(300).size() > 6); // the noise goes on
+            QVERIFY(line_->until(kStop).contains(kStop));
+            QCOMPARE(line_->receive(1).size(), 1); // the noise goes on
         }
     }
 
@@ -401,13 +451,14 @@ private slots:
         startSim(Case::AtOnce, 0, 19200);
         sim_->drive().setWord(700, 0x1234);
         QVERIFY(line_->send(kStart));
-        QByteArray got = line_->collectFor(100);
+        QByteArray got = line_->receive(6 + 40);
         QVERIFY2(got.startsWith(kStart), qPrintable(got.left(40).toHex(' ')));
         const QByteArray read = QByteArray::fromHex("0102bc");
         const QByteArray answer = read + QByteArray::fromHex("123446");
         for (int i = 0; i < 5; ++i) {
             QVERIFY(line_->send(read));
-            got += line_->collectFor(60);
+            got += line_->until(answer);
+            got += line_->receive(40); // samples between the answers
         }
         QByteArray samples = got.mid(6);
         int answers = 0;
@@ -437,34 +488,88 @@ private slots:
         line_->collectFor(20);
         const QByteArray read = QByteArray::fromHex("010200");
         QVERIFY(line_->send(read));
-        QVERIFY(line_->collectFor(300).contains(read + QByteArray::fromHex("0c808c")));
+        const QByteArray answer = read + QByteArray::fromHex("0c808c");
+        QVERIFY(line_->until(answer).contains(answer));
         QVERIFY(line_->send(kStop));
-        line_->collectFor(200);
+        // The stream has stopped by its echo, and nothing follows.
+        const QByteArray toEcho = line_->until(kStop);
+        QVERIFY2(toEcho.endsWith(kStop), qPrintable(toEcho.right(20).toHex(' ')));
         QVERIFY(!stream_->streaming());
         QCOMPARE(line_->collectFor(100), QByteArray());
     }
 
-    // hxsim streams its waveform on the start code, refuses a bad option and
-    // tells what it sent as it ends.
+    // Through packets of 100 ms, as an adapter's latency timer gives them,
+    // an answer waits for its packet: five reads, each sent once the answer
+    // before it came, take at least four packets' time.
+    void packetsHoldTheAnswers()
+    {
+        startSim();
+        sim_->server().setPacketMs(100);
+        const QByteArray read = QByteArray::fromHex("010200"); // word 512, the release
+        const QByteArray answer = read + QByteArray::fromHex("0c808c");
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(line_->send(read));
+            QCOMPARE(line_->receive(6).toHex(' '), answer.toHex(' '));
+        }
+        QVERIFY2(t.elapsed() >= 400, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // The samples come in the same packets: half a second of the stream in
+    // packets of 50 ms comes in about ten bunches, not sample by sample, and
+    // none is lost.
+    void packetsBunchTheSamples()
+    {
+        startSim();
+        sim_->server().setPacketMs(50);
+        stream_->setSampleUs(1000);
+        QVERIFY(line_->send(kStart));
+        QCOMPARE(line_->receive(6).toHex(' '), kStart.toHex(' '));
+        QElapsedTimer t;
+        t.start();
+        int arrivals = 0;
+        const QByteArray got = line_->receive(500, &arrivals);
+        const qint64 took = t.elapsed();
+        QCOMPARE(got.size(), 500);
+        QVERIFY(Continuous(got));
+        // A bunch every 50 ms at most (and a few to spare).
+        QVERIFY2(arrivals <= took / 50 + 4, qPrintable(QString("%1 in %2 ms").arg(arrivals).arg(took)));
+        QCOMPARE(stream_->dropped(), qint64(0));
+        QVERIFY(line_->send(kStop));
+        QTRY_VERIFY(!stream_->streaming());
+    }
+
+    // hxsim streams its waveform on the start code, in packets when asked,
+    // refuses a bad option and tells what it sent as it ends.
     void hxsimOptions()
     {
-        QProcess bad;
-        bad.start(QStringLiteral(HXSIM_PATH), {"--scope", "wobble"});
-        QVERIFY(bad.waitForFinished(5000));
-        QCOMPARE(bad.exitCode(), 2);
+        for (const QStringList& args : {QStringList{"--scope", "wobble"}, QStringList{"--packet-ms", "1001"},
+                                        QStringList{"--packet-ms", "-1"}}) {
+            QProcess bad;
+            bad.start(QStringLiteral(HXSIM_PATH), args);
+            QVERIFY(bad.waitForFinished(5000));
+            QCOMPARE(bad.exitCode(), 2);
+        }
 
         QProcess sim;
-        sim.start(QStringLiteral(HXSIM_PATH), {"--scope", "square:10:3:9", "--sample-us", "500", "--blank"});
+        sim.start(QStringLiteral(HXSIM_PATH),
+                  {"--scope", "square:10:3:9", "--sample-us", "500", "--packet-ms", "20", "--blank"});
         QVERIFY(sim.waitForStarted(5000) && sim.waitForReadyRead(5000));
         const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
         {
             Client line(path);
             QVERIFY(line.ok);
             QVERIFY(line.send(kStart));
-            const QByteArray got = line.collectFor(200);
-            QVERIFY(got.startsWith(kStart));
-            const QByteArray samples = got.mid(6);
-            QVERIFY(samples.size() > 100);
+            QCOMPARE(line.receive(6).toHex(' '), kStart.toHex(' '));
+            QElapsedTimer t;
+            t.start();
+            int arrivals = 0;
+            const QByteArray samples = line.receive(400, &arrivals);
+            const qint64 took = t.elapsed();
+            QCOMPARE(samples.size(), 400);
+            // A bunch every 20 ms at most (and a few to spare).
+            QVERIFY2(arrivals <= took / 20 + 4, qPrintable(QString("%1 in %2 ms").arg(arrivals).arg(took)));
             QVERIFY(samples.count(char(3)) > 30);
             QVERIFY(samples.count(char(9)) > 30);
             QCOMPARE(samples.count(char(3)) + samples.count(char(9)), samples.size());

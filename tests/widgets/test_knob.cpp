@@ -1,9 +1,11 @@
 // The knob: value pairs numbered from 1 and a range of doubles, changes
 // raised alike for code and user, values from code kept exactly, and the
-// press and focus that engage it.
+// press, focus, wheel turn and key that engage it.
 #include "widgets/knob.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace hx;
@@ -89,23 +91,60 @@ private slots:
         QCOMPARE(changed.count(), 4);
     }
 
-    void pressAndFocusEngage()
+    // Every way the user works the knob engages it, before the change it
+    // brings: a press, the focus, a wheel turn, a key.
+    void userEngages_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<double>("value"); // after the action
+        QTest::newRow("focus") << "focus" << 0.0;
+        QTest::newRow("press") << "press" << qQNaN(); // turns the dial to the point
+        QTest::newRow("wheel, one notch up") << "wheel" << 3.0; // three steps a notch
+        QTest::newRow("key up") << "key" << 1.0;
+    }
+    void userEngages()
+    {
+        QFETCH(QString, how);
+        QFETCH(double, value);
         QWidget w;
         auto* other = new QWidget(&w);
         other->setFocusPolicy(Qt::StrongFocus);
         auto* k = new Knob(&w);
-        k->setRange(-10, 10, 0.01);
+        k->setRange(-350, 350, 1);
         k->move(0, 40);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        other->setFocus();
-        QSignalSpy engaged(k, &Knob::engaged);
-        k->setFocus(Qt::TabFocusReason);
-        QCOMPARE(engaged.count(), 1);
-        QTest::mousePress(k, Qt::LeftButton, {}, k->rect().center());
-        QTest::mouseRelease(k, Qt::LeftButton, {}, k->rect().center());
-        QCOMPARE(engaged.count(), 2);
+        // A wheel turn or a key engages the knob also while it has the
+        // focus already (something else led meanwhile).
+        if (how == "wheel" || how == "key")
+            k->setFocus();
+        else
+            other->setFocus();
+        QStringList order;
+        connect(k, &Knob::engaged, k, [&order] { order << "engaged"; });
+        connect(k, &Knob::knobChanged, k, [&order](double v) { order << "changed " + QString::number(v); });
+        const QPoint centre = k->rect().center();
+        if (how == "focus") {
+            k->setFocus(Qt::TabFocusReason);
+        } else if (how == "press") {
+            QTest::mousePress(k, Qt::LeftButton, {}, centre);
+            QTest::mouseRelease(k, Qt::LeftButton, {}, centre);
+        } else if (how == "wheel") {
+            QWheelEvent wheel(centre, k->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(k, &wheel);
+        } else {
+            QTest::keyClick(k, Qt::Key_Up);
+        }
+        if (qIsNaN(value)) {
+            QCOMPARE(order.value(0), QString("engaged"));
+            return;
+        }
+        QCOMPARE(k->value(), value);
+        if (value == 0.0)
+            QCOMPARE(order, QStringList{"engaged"});
+        else
+            QCOMPARE(order, (QStringList{"engaged", "changed " + QString::number(value)}));
     }
 };
 
