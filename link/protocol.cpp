@@ -145,27 +145,35 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     port.Input(discard);
     port.setOutBufferCount(0);
     port.Output(frame);
+    // The frame goes out before the clock starts (a wait of 0 sends what is
+    // queued), so that the time is the drive's, counted from the frame on
+    // the line.
+    port.waitForInput(0);
 
     QElapsedTimer clock; // monotonic: keeps running across midnight
     clock.start();
     QByteArray received;
+    bool look = true;
     for (;;) {
-        const qint64 elapsed = clock.nsecsElapsed();
-        if (AnswerTimedOut(elapsed))
-            return kTimeoutError;
-        if (!port.PortOpen()) {
-            // Nothing can arrive on a closed port: no point in waiting the
-            // time out.
-            return kTimeoutError;
+        // What came in within the time is read before the time is judged: on
+        // a busy machine the program may get to an answer that came in time
+        // only after the time is up, and it still counts. Bytes that came
+        // after the time are not read.
+        if (look) {
+            QByteArray chunk;
+            port.Input(chunk);
+            received.append(chunk);
+            if (received.size() >= 6)
+                break;
         }
-        QByteArray chunk;
-        port.Input(chunk);
-        received.append(chunk);
-        if (received.size() >= 6)
-            break;
-        const qint64 leftNs = kAnswerTimeoutNs - clock.nsecsElapsed();
-        if (leftNs > 0)
-            port.waitForInput(static_cast<int>((leftNs + 999'999) / 1'000'000));
+        const qint64 elapsed = clock.nsecsElapsed();
+        // Nothing can arrive on a closed port: no point in waiting the time
+        // out.
+        if (AnswerTimedOut(elapsed) || !port.PortOpen())
+            return kTimeoutError;
+        // True once input is there; false after the time left with none.
+        const qint64 leftNs = kAnswerTimeoutNs - elapsed;
+        look = port.waitForInput(static_cast<int>((leftNs + 999'999) / 1'000'000));
     }
 
     if (writeFlag) {

@@ -3,6 +3,8 @@
 #include "link/serialwindow.h"
 #include "sim/pty.h"
 
+#include <QDeadlineTimer>
+#include <QList>
 #include <QtGlobal>
 
 namespace hxtest {
@@ -29,6 +31,41 @@ public:
     }
 
     bool open() { return hx::MSComm1().setPortOpen(true); }
+
+    // The requests the drive has heard, once it has taken every frame that
+    // the program sent so far. A drive that stays silent gives the program
+    // no sign of having heard its last frame, so a read of word 65535 goes
+    // to the drive straight through the program's open port and its answer
+    // is waited for (10 s at most): the drive takes one frame after another.
+    // That read is not put into log; no fault may hit it. False when its
+    // answer did not come.
+    bool heardRequests(QList<hxsim::Request>& log)
+    {
+        hx::SerialPortControl& port = hx::MSComm1();
+        QByteArray frame;
+        frame.append(static_cast<char>(drive().driveNumber()));
+        frame.append('\xFF');
+        frame.append('\xFF');
+        QByteArray discard;
+        port.Input(discard);
+        if (!port.Output(frame))
+            return false;
+        QByteArray got;
+        const QDeadlineTimer bound(10000);
+        while (got.size() < 6 || !got.right(6).startsWith(frame)) {
+            if (bound.hasExpired() || !port.PortOpen())
+                return false;
+            port.waitForInput(100);
+            QByteArray chunk;
+            port.Input(chunk);
+            got.append(chunk);
+        }
+        log = drive().requests();
+        if (log.isEmpty() || log.last().address != 0xFFFF || log.last().write)
+            return false;
+        log.removeLast();
+        return true;
+    }
 
     hxsim::Drive& drive() { return sim.drive(); }
 
