@@ -652,7 +652,8 @@ private slots:
         hxsim::Fault echo;
         echo.kind = hxsim::FaultKind::WrongEcho;
         echo.address = 640;
-        echo.count = 6; // every try of one write
+        echo.pass = 1;  // the read
+        echo.count = 6; // every try of the write
         fx.drive().setFault(echo);
         Click(w->option("Option3"));
         QStringList traffic{"R 640"};
