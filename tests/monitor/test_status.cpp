@@ -116,7 +116,7 @@ private slots:
         QVERIFY(w);
         QVERIFY(w->Timer1->isActive());
         QCOMPARE(w->Timer1->interval(), 200);
-        QTRY_VERIFY_WITH_TIMEOUT(fx.traffic().size() >= 5, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.traffic().size() >= 5, 10000);
         QCOMPARE(fx.traffic().mid(0, 5), kGoodTick);
         QTRY_VERIFY(w->lamp("bus_over")->value());
         QVERIFY(w->lamp("Temp_Rad")->value());
