@@ -3,6 +3,7 @@
 #include "link/serialwindow.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
@@ -153,27 +154,23 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     QElapsedTimer clock; // monotonic: keeps running across midnight
     clock.start();
     QByteArray received;
-    bool look = true;
     for (;;) {
-        // What came in within the time is read before the time is judged: on
-        // a busy machine the program may get to an answer that came in time
-        // only after the time is up, and it still counts. Bytes that came
-        // after the time are not read.
-        if (look) {
-            QByteArray chunk;
-            port.Input(chunk);
-            received.append(chunk);
-            if (received.size() >= 6)
-                break;
-        }
+        // The time is judged before each read, and what came in by then
+        // counts: on a busy machine the program may get to an answer that
+        // came in time only after the time is up (the wait may then even
+        // report none).
         const qint64 elapsed = clock.nsecsElapsed();
+        QByteArray chunk;
+        port.Input(chunk);
+        received.append(chunk);
+        if (received.size() >= 6)
+            break;
         // Nothing can arrive on a closed port: no point in waiting the time
         // out.
         if (AnswerTimedOut(elapsed) || !port.PortOpen())
             return kTimeoutError;
-        // True once input is there; false after the time left with none.
-        const qint64 leftNs = kAnswerTimeoutNs - elapsed;
-        look = port.waitForInput(static_cast<int>((leftNs + 999'999) / 1'000'000));
+        const qint64 leftNs = std::max<qint64>(0, kAnswerTimeoutNs - clock.nsecsElapsed());
+        port.waitForInput(static_cast<int>((leftNs + 999'999) / 1'000'000));
     }
 
     if (writeFlag) {

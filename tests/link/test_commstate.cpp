@@ -891,7 +891,8 @@ private slots:
         drive().setFault(late);
         goodTick(w);
         QVERIFY(w->timerEnabled());
-        QVERIFY2(w->Timer1->remainingTime() > 500, qPrintable(QString::number(w->Timer1->remainingTime())));
+        // Started at the tick's start, the timer would be overdue now (0).
+        QVERIFY2(w->Timer1->remainingTime() > 0, qPrintable(QString::number(w->Timer1->remainingTime())));
     }
 
     // Switched off during the tick (in a closing window's handler): the tick

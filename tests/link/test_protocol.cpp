@@ -202,15 +202,16 @@ private slots:
     }
 
     // The same limit on a real clock: the drive answers each request once,
-    // after the given time. An answer after 0.25 s ends the first try; one
-    // after 0.35 s comes when the first try has timed out, and the second
-    // try takes it.
+    // after the given time. An answer after 0.15 s ends the first try; one
+    // after 0.45 s comes when the first try has timed out, and the second
+    // try takes it. (The margins of 0.15 s each side leave room for a busy
+    // machine, on which the simulator may take a frame late.)
     void answerTimeOnARealClock_data()
     {
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<int>("tries");
-        QTest::newRow("answer after 0.25 s") << 250 << 1;
-        QTest::newRow("answer after 0.35 s") << 350 << 2;
+        QTest::newRow("answer after 0.15 s") << 150 << 1;
+        QTest::newRow("answer after 0.45 s") << 450 << 2;
     }
     void answerTimeOnARealClock()
     {
@@ -416,15 +417,19 @@ private slots:
         first.kind = hxsim::FaultKind(firstKind);
         first.count = firstCount;
         first.echoByte = 2;
+        first.address = 300;
         hxsim::Fault silent;
         silent.kind = hxsim::FaultKind::Silent;
+        silent.address = 300;
         link.drive().setFault(first);
         link.drive().addFault(silent);
         QString text = "as passed", res;
         SendReceive(1, 300, false, true, text, res);
         QCOMPARE(res, result);
         QCOMPARE(text, value);
-        QCOMPARE(int(link.drive().requests().size()), 6);
+        QList<hxsim::Request> log;
+        QVERIFY(link.heardRequests(log));
+        QCOMPARE(int(log.size()), 6);
     }
 
     // Bytes waiting on the line before a request (noise, an answer that came

@@ -2,9 +2,11 @@
 // A simulated drive on a pseudo-terminal, reached by the program as COM1.
 #include "link/serialwindow.h"
 #include "sim/pty.h"
+#include "support/traffic.h"
 
 #include <QDeadlineTimer>
 #include <QList>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace hxtest {
@@ -64,6 +66,18 @@ public:
         if (log.isEmpty() || log.last().address != 0xFFFF || log.last().write)
             return false;
         log.removeLast();
+        return true;
+    }
+
+    // The same, written short (traffic.h).
+    bool heardTraffic(QStringList& traffic)
+    {
+        QList<hxsim::Request> log;
+        if (!heardRequests(log))
+            return false;
+        traffic.clear();
+        for (const hxsim::Request& r : log)
+            traffic << Describe(r);
         return true;
     }
 
