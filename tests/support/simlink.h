@@ -34,6 +34,22 @@ public:
 
     bool open() { return hx::MSComm1().setPortOpen(true); }
 
+    // Lets the drive answer once before a test's own traffic and forgets that
+    // request; the program's port is left closed. A simulator thread that has
+    // just started may get its first turn late on a busy machine (later turns
+    // come at once), late enough for a first request to time out; a real
+    // drive is always running. Waits 10 s at most; false when no answer came.
+    bool warmUp()
+    {
+        if (!open())
+            return false;
+        QList<hxsim::Request> log;
+        const bool answered = heardRequests(log);
+        hx::MSComm1().setPortOpen(false);
+        drive().clearRequests();
+        return answered;
+    }
+
     // The requests the drive has heard, once it has taken every frame that
     // the program sent so far. A drive that stays silent gives the program
     // no sign of having heard its last frame, so a read of word 65535 goes
