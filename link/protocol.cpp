@@ -3,6 +3,7 @@
 #include "link/serialwindow.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
@@ -148,26 +149,33 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     port.Input(discard);
     port.setOutBufferCount(0);
     port.Output(frame);
+    // The frame goes out before the clock starts (a wait of 0 sends what is
+    // queued), so that the time is the drive's, counted from the frame on
+    // the line.
+    port.waitForInput(0);
 
     QElapsedTimer clock; // monotonic: keeps running across midnight
     clock.start();
     QByteArray received;
     for (;;) {
+        // The time is judged before each read, and what came in by then
+        // counts: on a busy machine the program may get to an answer that
+        // came in time only after the time is up (the wait may then even
+        // report none).
         const qint64 elapsed = clock.nsecsElapsed();
-        if (AnswerTimedOut(elapsed) || !port.PortOpen()) {
-            // Nothing can arrive on a closed port: no point in waiting the
-            // time out.
-            ++g_timeouts;
-            return kTimeoutError;
-        }
         QByteArray chunk;
         port.Input(chunk);
         received.append(chunk);
         if (received.size() >= 6)
             break;
-        const qint64 leftNs = kAnswerTimeoutNs - clock.nsecsElapsed();
-        if (leftNs > 0)
-            port.waitForInput(static_cast<int>((leftNs + 999'999) / 1'000'000));
+        // Nothing can arrive on a closed port: no point in waiting the time
+        // out.
+        if (AnswerTimedOut(elapsed) || !port.PortOpen()) {
+            ++g_timeouts;
+            return kTimeoutError;
+        }
+        const qint64 leftNs = std::max<qint64>(0, kAnswerTimeoutNs - clock.nsecsElapsed());
+        port.waitForInput(static_cast<int>((leftNs + 999'999) / 1'000'000));
     }
 
     if (writeFlag) {

@@ -129,21 +129,12 @@ FrontWindow::~FrontWindow()
     }
 }
 
-void FrontWindow::LoadScreenTitles(int languageIndex)
-{
-    const bool known = languageIndex >= 0 && languageIndex <= 2;
-    const auto at = [&](const CaptionTable& t) { return known ? t[static_cast<size_t>(languageIndex)] : QString(); };
-    Label5 = at(TxtPhasing);
-    Label6 = at(TxtCurrentOffset);
-    Label7 = at(TxtVariables);
-}
-
 void FrontWindow::onLoad()
 {
     HandlerGuard guard(this);
     keypad_.reset();
+    // The Enter test reads the screen titles from the caption tables.
     InitCaptionTables();
-    LoadScreenTitles(LanguageIndex);
 
     // Opened silently: when it cannot be opened, the reads below fail at
     // once and the load failure says so.

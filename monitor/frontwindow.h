@@ -32,7 +32,6 @@ public:
     void Timer1_Timer();
     // Copies the line texts Label1 and Label2 into the display's cells.
     void frontalino();
-    void LoadScreenTitles(int languageIndex);
 
     // The keypad's events, by key index 0 to 6.
     void keyDown(int index);
@@ -40,13 +39,10 @@ public:
     // A PC key typed while a key has the focus: "<", ">", space, Esc.
     void keyPress(int character);
 
-    // The line texts (a change redraws the cells), the screen titles of the
-    // tool's language and the fault-word texts of the last good tick.
+    // The line texts (a change redraws the cells) and the fault-word texts
+    // of the last good tick.
     QString Label1;
     QString Label2;
-    QString Label5;
-    QString Label6;
-    QString Label7;
     QString Text4;
     QString Text3;
     void setLine1(const QString& text);

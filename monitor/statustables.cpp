@@ -1,15 +1,9 @@
 #include "monitor/statustables.h"
 
+#include "link/state.h"
 #include "link/steps.h"
 
 namespace hx::status {
-
-namespace {
-constexpr int kFault1 = 779;
-constexpr int kFault2 = 780;
-constexpr int kControl = 640;
-constexpr int kStatus2 = 643;
-} // namespace
 
 bool ShowsStatusBits32(int release)
 {
@@ -19,36 +13,36 @@ bool ShowsStatusBits32(int release)
 const std::vector<FaultLamp>& FaultLamps()
 {
     static const std::vector<FaultLamp> lamps{
-        {"bus_over", kFault1, 0x0001, false, 1, 1},
-        {"bus_under", kFault1, 0x0002, false, 1, 2},
-        {"bus_not_stabile", kFault1, 0x0004, false, 1, 3},
-        {"bus_motor_incop", kFault1, 0x0008, false, 1, 4},
-        {"bus_assente", kFault1, 0x0010, false, 1, 5},
-        {"Rec_Rete_Incop", kFault1, 0x0020, false, 1, 6},
-        {"Read_Vbus", kFault1, 0x0040, false, 1, 7},
-        {"Temp_Rad", kFault1, 0x0080, false, 1, 8},
-        {"IGBTFaultUBA", kFault1, 0x0100, false, 3, 2},
-        {"IGBTFaultVBA", kFault1, 0x0200, false, 3, 3},
-        {"IGBTFaultWBA", kFault1, 0x0400, false, 3, 4},
-        {"IGBTFaultUBB", kFault1, 0x0800, false, 3, 5},
-        {"IGBTFaultVBB", kFault1, 0x1000, false, 3, 6},
-        {"IGBTFaultWBB", kFault1, 0x2000, false, 3, 7},
-        {"IgbtRec", kFault1, 0x4000, false, 3, 8},
-        {"ReadParFlash", kFault1, 0x8000, false, 2, 9},
-        {"Read_Enc", kFault2, 0x0001, false, 2, 2},
-        {"Imp_Enc", kFault2, 0x0002, false, 2, 3},
-        {"V15piu", kFault2, 0x0004, false, 2, 4},
-        {"V15meno", kFault2, 0x0008, false, 2, 5},
-        {"Read_taglia", kFault2, 0x0010, false, 2, 6},
-        {"temp_motor", kFault2, 0x0020, false, 2, 7},
-        {"Lim_vel", kFault2, 0x0040, false, 2, 8},
-        {"Err_Checksum", kFault2, 0x0080, false, 1, 9},
-        {"Fault_resolver", kFault2, 0x0100, false, 3, 1},
-        {"Fault_Igbt", kFault2, 0x0200, false, 3, 9},
+        {"bus_over", addr::FaultWord1, 0x0001, false, 1, 1},
+        {"bus_under", addr::FaultWord1, 0x0002, false, 1, 2},
+        {"bus_not_stabile", addr::FaultWord1, 0x0004, false, 1, 3},
+        {"bus_motor_incop", addr::FaultWord1, 0x0008, false, 1, 4},
+        {"bus_assente", addr::FaultWord1, 0x0010, false, 1, 5},
+        {"Rec_Rete_Incop", addr::FaultWord1, 0x0020, false, 1, 6},
+        {"Read_Vbus", addr::FaultWord1, 0x0040, false, 1, 7},
+        {"Temp_Rad", addr::FaultWord1, 0x0080, false, 1, 8},
+        {"IGBTFaultUBA", addr::FaultWord1, 0x0100, false, 3, 2},
+        {"IGBTFaultVBA", addr::FaultWord1, 0x0200, false, 3, 3},
+        {"IGBTFaultWBA", addr::FaultWord1, 0x0400, false, 3, 4},
+        {"IGBTFaultUBB", addr::FaultWord1, 0x0800, false, 3, 5},
+        {"IGBTFaultVBB", addr::FaultWord1, 0x1000, false, 3, 6},
+        {"IGBTFaultWBB", addr::FaultWord1, 0x2000, false, 3, 7},
+        {"IgbtRec", addr::FaultWord1, 0x4000, false, 3, 8},
+        {"ReadParFlash", addr::FaultWord1, 0x8000, false, 2, 9},
+        {"Read_Enc", addr::FaultWord2, 0x0001, false, 2, 2},
+        {"Imp_Enc", addr::FaultWord2, 0x0002, false, 2, 3},
+        {"V15piu", addr::FaultWord2, 0x0004, false, 2, 4},
+        {"V15meno", addr::FaultWord2, 0x0008, false, 2, 5},
+        {"Read_taglia", addr::FaultWord2, 0x0010, false, 2, 6},
+        {"temp_motor", addr::FaultWord2, 0x0020, false, 2, 7},
+        {"Lim_vel", addr::FaultWord2, 0x0040, false, 2, 8},
+        {"Err_Checksum", addr::FaultWord2, 0x0080, false, 1, 9},
+        {"Fault_resolver", addr::FaultWord2, 0x0100, false, 3, 1},
+        {"Fault_Igbt", addr::FaultWord2, 0x0200, false, 3, 9},
         // Either recovery-protection bit lights it; only a new window clears it.
-        {"RR_Fault", kFault2, 0x0C00, true, 1, 10},
+        {"RR_Fault", addr::FaultWord2, 0x0C00, true, 1, 10},
         // Driven by no bit.
-        {"Fault_gen", kFault1, 0, false, 2, 1},
+        {"Fault_gen", addr::FaultWord1, 0, false, 2, 1},
     };
     return lamps;
 }
@@ -120,30 +114,30 @@ const std::vector<Group>& Groups()
 const std::vector<OptionPair>& OptionPairs()
 {
     static const std::vector<OptionPair> pairs{
-        {kControl, 0x0001, "Frame1", {"Option2", "CW", ""}, {"Option3", "CCW", ""}, true, OptionUse::Write, OptionRelease::All},
-        {kControl, 0x0002, "Frame2", {"Option18", "Torque", ""}, {"Option17", "Velocity", ""}, false, OptionUse::Write, OptionRelease::All},
-        {kControl, 0x0004, "referencetab", {"Option20", "Digital", ""}, {"Option19", "Analog", ""}, false, OptionUse::Write, OptionRelease::All},
-        {kControl, 0x0008, "Frame17", {"Option34", "Off", ""}, {"Option33", "On", ""}, false, OptionUse::Write, OptionRelease::All},
-        {kControl, 0x0010, "Frame11", {"Option4", "Off", ""}, {"Option1", "On", ""}, false, OptionUse::Write, OptionRelease::All},
-        {kControl, 0x0020, "Frame4", {"Option22", "Disabilitato", "Disable"}, {"Option21", "Abilitato", "Enable"}, false, OptionUse::Write, OptionRelease::All},
-        {kControl, 0x0040, "Frame5", {"Option16", "Off", ""}, {"Option15", "On", ""}, false, OptionUse::Shown, OptionRelease::All},
-        {kControl, 0x0080, "Frame6", {"Option14", "Off", ""}, {"Option13", "On", ""}, false, OptionUse::Shown, OptionRelease::All},
-        {kControl, 0x0100, "Frame7", {"Option12", "Local", ""}, {"Option11", "Remote", ""}, false, OptionUse::Write, OptionRelease::All},
-        {kControl, 0x0400, "Frame12", {"Option24", "Not Ok", ""}, {"Option23", "OK", ""}, false, OptionUse::Shown, OptionRelease::All},
-        {kControl, 0x0800, "position", {"Option10", "Resolver", ""}, {"Option9", "Encoder", ""}, false, OptionUse::Write, OptionRelease::All},
-        {kControl, 0x1000, "Frame13", {"Option26", "Disabilitati", "Disable"}, {"Option25", "Abilitati", "Enable"}, false, OptionUse::Shown, OptionRelease::All},
+        {addr::ControlWord, 0x0001, "Frame1", {"Option2", "CW", ""}, {"Option3", "CCW", ""}, true, OptionUse::Write, OptionRelease::All},
+        {addr::ControlWord, 0x0002, "Frame2", {"Option18", "Torque", ""}, {"Option17", "Velocity", ""}, false, OptionUse::Write, OptionRelease::All},
+        {addr::ControlWord, 0x0004, "referencetab", {"Option20", "Digital", ""}, {"Option19", "Analog", ""}, false, OptionUse::Write, OptionRelease::All},
+        {addr::ControlWord, 0x0008, "Frame17", {"Option34", "Off", ""}, {"Option33", "On", ""}, false, OptionUse::Write, OptionRelease::All},
+        {addr::ControlWord, 0x0010, "Frame11", {"Option4", "Off", ""}, {"Option1", "On", ""}, false, OptionUse::Write, OptionRelease::All},
+        {addr::ControlWord, 0x0020, "Frame4", {"Option22", "Disabilitato", "Disable"}, {"Option21", "Abilitato", "Enable"}, false, OptionUse::Write, OptionRelease::All},
+        {addr::ControlWord, 0x0040, "Frame5", {"Option16", "Off", ""}, {"Option15", "On", ""}, false, OptionUse::Shown, OptionRelease::All},
+        {addr::ControlWord, 0x0080, "Frame6", {"Option14", "Off", ""}, {"Option13", "On", ""}, false, OptionUse::Shown, OptionRelease::All},
+        {addr::ControlWord, 0x0100, "Frame7", {"Option12", "Local", ""}, {"Option11", "Remote", ""}, false, OptionUse::Write, OptionRelease::All},
+        {addr::ControlWord, 0x0400, "Frame12", {"Option24", "Not Ok", ""}, {"Option23", "OK", ""}, false, OptionUse::Shown, OptionRelease::All},
+        {addr::ControlWord, 0x0800, "position", {"Option10", "Resolver", ""}, {"Option9", "Encoder", ""}, false, OptionUse::Write, OptionRelease::All},
+        {addr::ControlWord, 0x1000, "Frame13", {"Option26", "Disabilitati", "Disable"}, {"Option25", "Abilitati", "Enable"}, false, OptionUse::Shown, OptionRelease::All},
         // The keypad lock: set means locked, shown as keyboard "Disabilitata".
-        {kControl, 0x2000, "keyboardtab", {"Option5", "Abilitata", "Enable"}, {"Option6", "Disabilitata", "Disable"}, true, OptionUse::Hidden, OptionRelease::All},
-        {kStatus2, 0x0004, "Frame10", {"Option8", "Drive NOT Ok", ""}, {"Option7", "Drive Ok", ""}, false, OptionUse::Shown, OptionRelease::All},
-        {kStatus2, 0x0008, "Frame15", {"Option28", "NON Attiva", "Inactive"}, {"Option27", "Attiva", "Active"}, false, OptionUse::Shown, OptionRelease::Only32xx},
-        {kStatus2, 0x0020, "Frame14", {"Option32", "NON Attiva", "Inactive"}, {"Option31", "Attiva", "Active"}, false, OptionUse::Shown, OptionRelease::Only32xx},
+        {addr::ControlWord, 0x2000, "keyboardtab", {"Option5", "Abilitata", "Enable"}, {"Option6", "Disabilitata", "Disable"}, true, OptionUse::Hidden, OptionRelease::All},
+        {addr::StatusWord2, 0x0004, "Frame10", {"Option8", "Drive NOT Ok", ""}, {"Option7", "Drive Ok", ""}, false, OptionUse::Shown, OptionRelease::All},
+        {addr::StatusWord2, 0x0008, "Frame15", {"Option28", "NON Attiva", "Inactive"}, {"Option27", "Attiva", "Active"}, false, OptionUse::Shown, OptionRelease::Only32xx},
+        {addr::StatusWord2, 0x0020, "Frame14", {"Option32", "NON Attiva", "Inactive"}, {"Option31", "Attiva", "Active"}, false, OptionUse::Shown, OptionRelease::Only32xx},
     };
     return pairs;
 }
 
 const RecoveryLamp& RecoveryLampDef()
 {
-    static const RecoveryLamp lamp{"RR_Intervento", "Frame3", kStatus2, 0x0080,
+    static const RecoveryLamp lamp{"RR_Intervento", "Frame3", addr::StatusWord2, 0x0080,
                                    "Recupero Inserito", "RR Protection Enable",
                                    "Recupero Disinserito", "RR Protection Disable"};
     return lamp;
@@ -153,9 +147,9 @@ const std::vector<Interlock>& Interlocks()
 {
     static const std::vector<Interlock> interlocks{
         // A drive under remote control is not switched on from here.
-        {0x0100, "Option11", "Option12", true, {"Option33"}},
+        {0x0100, true, {"Option33"}},
         // The sensor type does not change under an enabled drive.
-        {0x0008, "Option33", "Option34", false, {"Option9", "Option10"}},
+        {0x0008, false, {"Option9", "Option10"}},
     };
     return interlocks;
 }

@@ -84,14 +84,13 @@ struct RecoveryLamp {
 };
 const RecoveryLamp& RecoveryLampDef();
 
-// An interlock between options of word 640: a click on setOption disables
-// the targets, one on clearOption enables them (before the drive requests
-// when before is true, after them otherwise); and the targets follow the
-// drive's bit at every decode (set: disabled).
+// An interlock on one bit of word 640: while the bit is set the targets are
+// greyed. A click on the bit's option for 1 greys them and one on its option
+// for 0 gives them back (before the click's requests when before is true,
+// after them otherwise); every decode of the word sets them by the drive's
+// bit.
 struct Interlock {
     int mask;
-    const char* setOption;
-    const char* clearOption;
     bool before;
     std::vector<const char*> targets;
 };

@@ -161,11 +161,9 @@ void StatusWindow::buildStatusPage(QWidget* page)
             if (pair.use == OptionUse::Write) {
                 const OptionPair* p = &pair;
                 const bool set = isOne;
-                const QString optionName = b->objectName();
                 // The drive changes on a click: left release over the option,
                 // Space, an arrow within the pair, the accessibility action.
-                connect(b, &QAbstractButton::clicked, this,
-                        [this, p, set, optionName] { optionClicked(*p, set, optionName); });
+                connect(b, &QAbstractButton::clicked, this, [this, p, set] { optionClicked(*p, set); });
             }
             (isOne ? one : zero) = b;
         }
@@ -458,29 +456,29 @@ void StatusWindow::decodeStatus()
         const RecoveryLamp& rr = RecoveryLampDef();
         lamp(Name(rr.name))->setValue((second & rr.mask) != 0);
     }
-    // The interlocks follow the drive: a set bit disables their targets.
+    // The interlocks follow the drive's bits.
     for (const Interlock& il : Interlocks())
-        for (const char* target : il.targets)
-            option(Name(target))->setEnabled((control & il.mask) == 0);
+        setInterlockTargets(il, (control & il.mask) != 0);
 }
 
-void StatusWindow::applyInterlocks(const QString& clicked, bool before)
+void StatusWindow::setInterlockTargets(const Interlock& il, bool bitSet)
 {
-    for (const Interlock& il : Interlocks()) {
-        if (il.before != before)
-            continue;
-        const bool disables = clicked == Name(il.setOption);
-        const bool enables = clicked == Name(il.clearOption);
-        if (!disables && !enables)
-            continue;
-        for (const char* target : il.targets)
-            option(Name(target))->setEnabled(enables);
-    }
+    for (const char* target : il.targets)
+        option(Name(target))->setEnabled(!bitSet);
 }
 
-void StatusWindow::optionClicked(const OptionPair& pair, bool set, const QString& optionName)
+void StatusWindow::applyInterlocks(const OptionPair& pair, bool set, bool before)
 {
-    applyInterlocks(optionName, true);
+    if (pair.address != addr::ControlWord)
+        return;
+    for (const Interlock& il : Interlocks())
+        if (il.mask == pair.mask && il.before == before)
+            setInterlockTargets(il, set);
+}
+
+void StatusWindow::optionClicked(const OptionPair& pair, bool set)
+{
+    applyInterlocks(pair, set, true);
     InputFlush();
     QString value;
     SendReceive(DriveNumber, addr::ControlWord, false, true, value, LastCommError);
@@ -492,7 +490,7 @@ void StatusWindow::optionClicked(const OptionPair& pair, bool set, const QString
         if (LastCommError == kNoError)
             InputFlush();
     }
-    applyInterlocks(optionName, false);
+    applyInterlocks(pair, set, false);
 }
 
 } // namespace hx

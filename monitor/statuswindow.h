@@ -21,6 +21,7 @@ namespace hx {
 class Lamp;
 
 namespace status {
+struct Interlock;
 struct OptionPair;
 }
 
@@ -81,8 +82,11 @@ private:
     void nameLamps();
     void decodeFaults();
     void decodeStatus();
-    void optionClicked(const status::OptionPair& pair, bool set, const QString& optionName);
-    void applyInterlocks(const QString& clicked, bool before);
+    // A click on the option for 1 (set) or for 0 of a writable pair.
+    void optionClicked(const status::OptionPair& pair, bool set);
+    // The interlocks of the pair's bit that act before or after its requests.
+    void applyInterlocks(const status::OptionPair& pair, bool set, bool before);
+    void setInterlockTargets(const status::Interlock& il, bool bitSet);
 
     QHash<QString, Lamp*> lamps_;
     QHash<QString, QLabel*> labels_;

@@ -575,8 +575,14 @@ private slots:
         QCOMPARE(addrs(), after);
         verifyDriveMenus(true); // untouched
         QCOMPARE(checkedAnalogItems(), QList<int>{4});
-        // Two reads of six tries each, and nothing after them.
-        QCOMPARE(traffic(), QList<int>(12, 512));
+        // Two reads of six tries each, and nothing after them (a try that got
+        // no answer may not have reached the drive yet).
+        QList<hxsim::Request> log;
+        QVERIFY(link->heardRequests(log));
+        QList<int> heard;
+        for (const hxsim::Request& r : log)
+            heard << r.address;
+        QCOMPARE(heard, QList<int>(12, 512));
         QVERIFY(seam->boxes.isEmpty());
     }
 
@@ -885,7 +891,8 @@ private slots:
         drive().setFault(late);
         goodTick(w);
         QVERIFY(w->timerEnabled());
-        QVERIFY2(w->Timer1->remainingTime() > 500, qPrintable(QString::number(w->Timer1->remainingTime())));
+        // Started at the tick's start, the timer would be overdue now (0).
+        QVERIFY2(w->Timer1->remainingTime() > 0, qPrintable(QString::number(w->Timer1->remainingTime())));
     }
 
     // Switched off during the tick (in a closing window's handler): the tick

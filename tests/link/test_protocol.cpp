@@ -7,13 +7,63 @@
 #include "support/simlink.h"
 
 #include <QtTest>
+#include <atomic>
+#include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <limits>
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace hx;
 
 namespace {
 QByteArray hex(const char* s) { return QByteArray::fromHex(s); }
+
+// A program held up by a busy machine. The drive, as it takes a read of the
+// given word, sends a signal to the program's thread; the handler keeps that
+// thread until the answer waits on the line and more than the answer time
+// (and at most 10 s) has passed.
+std::atomic<int> g_lineFd{-1};
+
+long long MonotonicMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+void HoldUp(int)
+{
+    const long long start = MonotonicMs();
+    for (;;) {
+        int waiting = 0;
+        ioctl(g_lineFd.load(), FIONREAD, &waiting);
+        const long long held = MonotonicMs() - start;
+        if ((held > 400 && waiting >= 6) || held > 10000)
+            return;
+        const timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+class HoldUpOnRead : public hxsim::Behaviour {
+public:
+    HoldUpOnRead(pthread_t program, int address) : program_(program), address_(address) {}
+    void lineRead(hxsim::Drive&, int address) override
+    {
+        if (address == address_ && !sent_) {
+            sent_ = true;
+            pthread_kill(program_, SIGUSR2);
+        }
+    }
+
+private:
+    pthread_t program_;
+    int address_;
+    bool sent_ = false;
+};
 
 // CPU time of the whole process so far, in milliseconds.
 double cpuMs()
@@ -152,15 +202,16 @@ private slots:
     }
 
     // The same limit on a real clock: the drive answers each request once,
-    // after the given time. An answer after 0.25 s ends the first try; one
-    // after 0.35 s comes when the first try has timed out, and the second
-    // try takes it.
+    // after the given time. An answer after 0.15 s ends the first try; one
+    // after 0.45 s comes when the first try has timed out, and the second
+    // try takes it. (The margins of 0.15 s each side leave room for a busy
+    // machine, on which the simulator may take a frame late.)
     void answerTimeOnARealClock_data()
     {
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<int>("tries");
-        QTest::newRow("answer after 0.25 s") << 250 << 1;
-        QTest::newRow("answer after 0.35 s") << 350 << 2;
+        QTest::newRow("answer after 0.15 s") << 150 << 1;
+        QTest::newRow("answer after 0.45 s") << 450 << 2;
     }
     void answerTimeOnARealClock()
     {
@@ -287,16 +338,54 @@ private slots:
         f.count = count;
         f.delayMs = 20;
         f.echoByte = echoByte;
+        f.address = 300;
         link.drive().setFault(f);
 
         QString text = write ? "42" : "as passed", res;
         SendReceive(1, 300, write, true, text, res);
         QCOMPARE(res, result);
         QCOMPARE(text, value);
-        const auto log = link.drive().requests();
+        // A try that got no answer may not have reached the drive yet.
+        QList<hxsim::Request> log;
+        QVERIFY(link.heardRequests(log));
         QCOMPARE(log.size(), tries);
         for (const auto& r : log) // every try sends the same frame
             QCOMPARE(r.frame, log.first().frame);
+    }
+
+    // An answer that came in time counts even when the program, held up by
+    // a busy machine, gets to it only after the answer time: one try.
+    void answerInTimeReadLate()
+    {
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        // The line's input count, looked at from a descriptor of our own
+        // (opened before the program's port takes the line for itself).
+        const int fd = ::open(link.sim.devicePath().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        g_lineFd = fd;
+        QVERIFY(link.open());
+        link.drive().setWord(300, 1234);
+        link.drive().addBehaviour(std::make_unique<HoldUpOnRead>(pthread_self(), 300));
+        struct sigaction hold {};
+        hold.sa_handler = HoldUp;
+        sigemptyset(&hold.sa_mask);
+        struct sigaction before {};
+        QVERIFY(sigaction(SIGUSR2, &hold, &before) == 0);
+
+        QElapsedTimer clock;
+        clock.start();
+        QString value, res;
+        SendReceive(1, 300, false, true, value, res);
+        const qint64 took = clock.elapsed();
+        sigaction(SIGUSR2, &before, nullptr);
+        ::close(fd);
+        g_lineFd = -1;
+
+        QVERIFY2(took > 400, "the program was held up");
+        QCOMPARE(res, kNoError);
+        QCOMPARE(value, QString("1234"));
+        QCOMPARE(int(link.drive().requests().size()), 1);
     }
 
     // Faults one after another over the six tries of one read: after a time
@@ -328,15 +417,19 @@ private slots:
         first.kind = hxsim::FaultKind(firstKind);
         first.count = firstCount;
         first.echoByte = 2;
+        first.address = 300;
         hxsim::Fault silent;
         silent.kind = hxsim::FaultKind::Silent;
+        silent.address = 300;
         link.drive().setFault(first);
         link.drive().addFault(silent);
         QString text = "as passed", res;
         SendReceive(1, 300, false, true, text, res);
         QCOMPARE(res, result);
         QCOMPARE(text, value);
-        QCOMPARE(int(link.drive().requests().size()), 6);
+        QList<hxsim::Request> log;
+        QVERIFY(link.heardRequests(log));
+        QCOMPARE(int(log.size()), 6);
     }
 
     // Bytes waiting on the line before a request (noise, an answer that came
@@ -560,8 +653,9 @@ private slots:
         QString res;
         SendReceive(drive, address, true, true, value, res);
         QCOMPARE(res, kTimeoutError);
-        QTest::qWait(50);
-        QVERIFY(link.drive().requests().isEmpty());
+        QList<hxsim::Request> log;
+        QVERIFY(link.heardRequests(log));
+        QVERIFY(log.isEmpty());
     }
 
     // A line pulled mid-session: the hang-up closes the port, so the

@@ -69,7 +69,7 @@ public:
             hx::Registry::instance().registerWindow(hx::win::SERIAL_STATE,
                                                     [] { return new StandIn(hx::win::SERIAL_STATE); });
         hx::MainWindow::showMain();
-        ok = link.start();
+        ok = link.start() && link.warmUp();
         hx::DriveNumber = 1;
         hx::DriveRelease = release;
         hx::SetReleaseAddresses(release);

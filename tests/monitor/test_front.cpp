@@ -12,10 +12,12 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace hx;
 using namespace montest;
@@ -65,6 +67,38 @@ void Ticks(FrontWindow* w, int n)
 void Click(SphereButton* key)
 {
     QTest::mouseClick(key, Qt::LeftButton, {}, key->rect().center());
+}
+
+// Runs a step once, when the watched window is hidden (the registry hides
+// it after its unload handler has run).
+class OnHide : public QObject {
+public:
+    OnHide(QWidget* watched, std::function<void()> step) : step_(std::move(step)) { watched->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && step_) {
+            auto step = std::move(step_);
+            step_ = nullptr;
+            step();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> step_;
+};
+
+// Waits (10 s at most) until n bytes wait in the program's port; *waiting
+// gets the count found.
+void WaitForInput(int n, int* waiting)
+{
+    QDeadlineTimer bound(10000);
+    for (;;) {
+        MSComm1().InBufferCount(*waiting);
+        if (*waiting >= n || bound.hasExpired())
+            return;
+        MSComm1().waitForInput(100);
+    }
 }
 
 } // namespace
@@ -236,6 +270,7 @@ private slots:
         QStringList display = DisplayReads().mid(0, 6);
         display << QStringList(6, "R 520");
         QTest::newRow("display read") << 520 << "Checksum error" << display;
+        QTest::newRow("779") << 779 << "Checksum error" << DisplayReads() + QStringList(6, "R 779");
         QTest::newRow("780") << 780 << "Checksum error" << DisplayReads() + QStringList{"R 779"} + QStringList(6, "R 780");
     }
     void linkLost()
@@ -284,6 +319,32 @@ private slots:
         QTRY_VERIFY(!w);
     }
 
+    // The link-lost steps throw away what waits on the line after the
+    // window has closed (its unload drained the port and read word 640),
+    // before the communication-state window opens.
+    void linkLostFlushesTheInput()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        QPointer<FrontWindow> w = OpenFront();
+        w->Timer1_Timer();
+        int waiting = -1;
+        OnHide arrive(w, [&] {
+            // Bytes that come in once the unload is done.
+            if (!fx.link.sim.server().sendUnasked(QByteArray(3, '\x55')))
+                return;
+            WaitForInput(3, &waiting);
+        });
+        fx.drive().setFault(FailRequests(780, 1));
+        w->Timer1_Timer();
+        QCOMPARE(waiting, 3);
+        QVERIFY(!Registry::instance().isOpen(win::FRONT));
+        QCOMPARE(g_events.last(), QString("load HX_LOADER_SERIAL_STATE"));
+        int left = -1;
+        QVERIFY(MSComm1().InBufferCount(left));
+        QCOMPARE(left, 0);
+    }
+
     // A silent drive: "Timeout error" (13 characters) on the first 13 cells;
     // the last three and line 2 keep what they showed.
     void silentDrive()
@@ -328,6 +389,41 @@ private slots:
         Click(w->CandySphere1[6]); // the contrast key does nothing
         Ticks(w, 2);
         QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
+    }
+
+    // The keys answer the left button only; a key held by the mouse ends as
+    // the pointer leaves it, and a release off the key sends nothing more.
+    void mouseButtonsAndLeaving_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QList<int>>("writes");
+        QTest::newRow("left button") << "left" << QList<int>{128, 128, 128, 128};
+        QTest::newRow("right button") << "right" << QList<int>{};
+        QTest::newRow("middle button") << "middle" << QList<int>{};
+        QTest::newRow("pointer leaves the key") << "leave" << QList<int>{128, 128};
+    }
+    void mouseButtonsAndLeaving()
+    {
+        QFETCH(QString, how);
+        QFETCH(QList<int>, writes);
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        FrontWindow* w = OpenFront();
+        fx.drive().clearRequests();
+        SphereButton* minus = w->CandySphere1[0];
+        const Qt::MouseButton button = how == "right" ? Qt::RightButton
+                                       : how == "middle" ? Qt::MiddleButton
+                                                         : Qt::LeftButton;
+        const QPoint off(minus->width() + 40, minus->height() / 2);
+        QTest::mousePress(minus, button, {}, minus->rect().center());
+        Ticks(w, 2);
+        if (how == "leave")
+            QTest::mouseMove(minus, off);
+        Ticks(w, 2);
+        QTest::mouseRelease(minus, button, {}, how == "leave" ? off : minus->rect().center());
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), writes);
+        QCOMPARE(w->keypadState().pending(), 0);
     }
 
     // A held key ends when its key loses the focus, when the window hides or

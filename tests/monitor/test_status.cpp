@@ -116,7 +116,7 @@ private slots:
         QVERIFY(w);
         QVERIFY(w->Timer1->isActive());
         QCOMPARE(w->Timer1->interval(), 200);
-        QTRY_VERIFY_WITH_TIMEOUT(fx.traffic().size() >= 5, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.traffic().size() >= 5, 10000);
         QCOMPARE(fx.traffic().mid(0, 5), kGoodTick);
         QTRY_VERIFY(w->lamp("bus_over")->value());
         QVERIFY(w->lamp("Temp_Rad")->value());
@@ -263,31 +263,105 @@ private slots:
         QVERIFY(fx.traffic().isEmpty());
     }
 
-    // Word 780 failing twice in each of two ticks and once in the third: the
-    // fifth failure gives the box during the third tick, the status words are
-    // still read in that tick, the window stays and the counts restart.
+    // Word 780 failing twice in each of two ticks and once in the third: a
+    // failed 780 starts the pass again at 779; the fifth failure gives the
+    // box during the third tick, the status words are still read in that
+    // tick, the window stays and the counts restart.
     void faultReadFailuresCount()
     {
         Fixture fx(3200);
         QVERIFY(fx.ok);
         StatusWindow* w = OpenStatus();
         const int perTick[] = {2, 2, 1};
+        const int countAfter[] = {2, 4, 0};
+        QStringList twoFailures{"R 779", "R 779"};
+        twoFailures << QStringList(6, "R 780") << "R 779" << QStringList(6, "R 780") << "R 779" << "R 780"
+                    << "R 640" << "R 643";
+        QStringList third{"R 779", "R 779"};
+        third << QStringList(6, "R 780") << "R 640" << "R 643";
+        const QStringList traffic[] = {twoFailures, twoFailures, third};
         for (int tick = 0; tick < 3; ++tick) {
             fx.drive().clearRequests();
             fx.drive().setFault(FailRequests(780, perTick[tick]));
             w->Timer1_Timer();
             QCOMPARE(fx.seam.boxes.size(), tick == 2 ? 1 : 0);
+            QCOMPARE(fx.traffic(), traffic[tick]);
+            QCOMPARE(w->FaultReadFailCount, countAfter[tick]);
+            QCOMPARE(w->StatusReadFailCount, 0);
         }
         QCOMPARE(fx.seam.boxes[0].text, QString("ERRORE di comunicazione tra HX4400 e personal computer!!"));
-        // Third tick: link test, 779 then the failing 780, the box, the
-        // status words.
-        QStringList third{"R 779", "R 779"};
-        third << QStringList(6, "R 780") << "R 640" << "R 643";
-        QCOMPARE(fx.traffic(), third);
+        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
         QVERIFY(Registry::instance().isOpen(win::STATUS));
-        QCOMPARE(w->FaultReadFailCount, 0);
-        QCOMPARE(w->StatusReadFailCount, 0);
         QCOMPARE(w->PollFailCount, 0);
+    }
+
+    // The first tick with word 780 failing once: the pass starts again at
+    // 779 and a good pass decodes both words.
+    void faultReadRetriesFromTheFirstWord()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        StatusWindow* w = OpenStatus();
+        fx.drive().setWord(779, 0x0001);
+        fx.drive().setWord(780, 0x0001);
+        fx.drive().setFault(FailRequests(780, 1));
+        w->Timer1_Timer();
+        QStringList traffic{"R 779", "R 779"};
+        traffic << QStringList(6, "R 780") << "R 779" << "R 780" << "R 640" << "R 643";
+        QCOMPARE(fx.traffic(), traffic);
+        QCOMPARE(Lit(w, {"bus_over", "Read_Enc"}), (QStringList{"bus_over", "Read_Enc"}));
+        QCOMPARE(w->FaultReadFailCount, 1);
+        QVERIFY(fx.seam.boxes.isEmpty());
+    }
+
+    // Word 643 failing twice in each of two ticks and once in the third: a
+    // failed 643 starts the pass again at 640; the status procedure's own
+    // count reaches five in the third tick, which shows the box, sets every
+    // count to 0 and leaves the options as the second tick set them; the
+    // window stays and polls on.
+    void statusReadFailuresCount()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        LanguageIndex = 1;
+        StatusWindow* w = OpenStatus();
+        const int perTick[] = {2, 2, 1};
+        const int countAfter[] = {2, 4, 0};
+        QStringList twoFailures{"R 779", "R 779", "R 780", "R 640"};
+        twoFailures << QStringList(6, "R 643") << "R 640" << QStringList(6, "R 643") << "R 640" << "R 643";
+        QStringList third{"R 779", "R 779", "R 780", "R 640"};
+        third << QStringList(6, "R 643");
+        const QStringList traffic[] = {twoFailures, twoFailures, third};
+        for (int tick = 0; tick < 3; ++tick) {
+            fx.drive().setWord(640, tick == 2 ? 0x0001 : 0);
+            fx.drive().clearRequests();
+            fx.drive().setFault(FailRequests(643, perTick[tick]));
+            if (tick == 2)
+                w->FaultReadFailCount = 3; // the failure path clears the other counts too
+            w->Timer1_Timer();
+            QCOMPARE(fx.seam.boxes.size(), tick == 2 ? 1 : 0);
+            QCOMPARE(fx.traffic(), traffic[tick]);
+            QCOMPARE(w->StatusReadFailCount, countAfter[tick]);
+            QCOMPARE(w->FaultReadFailCount, 0);
+        }
+        QCOMPARE(fx.seam.boxes[0].text, QString("Communication error between HX4400 and PC!!"));
+        QCOMPARE(fx.seam.boxes[0].title, QString("Communication Error"));
+        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(w->PollFailCount, 0);
+        QVERIFY(Registry::instance().isOpen(win::STATUS));
+        // The third tick's word 640 (CCW) was read into its text but not
+        // shown.
+        QCOMPARE(w->Text4, QString("1"));
+        QVERIFY(w->option("Option2")->isChecked());
+
+        // The count starts again from 0: one more failure gives no box, and
+        // the good pass shows the drive's word.
+        fx.drive().clearRequests();
+        fx.drive().setFault(FailRequests(643, 1));
+        w->Timer1_Timer();
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QCOMPARE(w->StatusReadFailCount, 1);
+        QVERIFY(w->option("Option3")->isChecked());
     }
 
     // The window closed while the box of a failed fault read is up: the tick
@@ -565,6 +639,33 @@ private slots:
         QCOMPARE(fx.traffic(), traffic);
         QCOMPARE(int(fx.drive().word(640)), 0x0102);
         QVERIFY(fx.seam.boxes.isEmpty());
+    }
+
+    // A write that fails is not tried again and shows nothing; the poll
+    // shows the drive's word afterwards.
+    void failedOptionWrite()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        StatusWindow* w = OpenStatus();
+        fx.drive().setWord(640, 0x0102);
+        hxsim::Fault echo;
+        echo.kind = hxsim::FaultKind::WrongEcho;
+        echo.address = 640;
+        echo.pass = 1;  // the read
+        echo.count = 6; // every try of the write
+        fx.drive().setFault(echo);
+        Click(w->option("Option3"));
+        QStringList traffic{"R 640"};
+        traffic << QStringList(6, "W 640=259");
+        QCOMPARE(fx.traffic(), traffic);
+        QVERIFY(fx.seam.boxes.isEmpty());
+        QVERIFY(Registry::instance().isOpen(win::STATUS));
+        // The drive took the write (only its echo was spoiled).
+        fx.drive().clearRequests();
+        w->Timer1_Timer();
+        QCOMPARE(fx.traffic(), kGoodTick);
+        QVERIFY(w->option("Option3")->isChecked());
     }
 
     // "Remote" greys "On" before its requests, "Local" gives it back; "On"

@@ -110,7 +110,9 @@ private slots:
 
         CmdAnalogOut(50);
 
-        QCOMPARE(Traffic(fx.drive()), QStringList(6, QStringLiteral("W 790=9")));
+        QStringList heard; // the last try got no answer: wait until the drive has it
+        QVERIFY(fx.link.heardTraffic(heard));
+        QCOMPARE(heard, QStringList(6, QStringLiteral("W 790=9")));
         QCOMPARE(AnalogOutSelection, 2);
         QCOMPARE(MenuStandIns::analogMarks(), MenuStandIns::onlyMark(2));
         QCOMPARE(fx.seam.boxes.size(), 1);

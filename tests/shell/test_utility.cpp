@@ -190,7 +190,9 @@ private slots:
         OpenAll(kWorkingWindows);
         CmdPhasing();
 
-        QCOMPARE(Traffic(fx.drive()), traffic);
+        QStringList heard; // a try that got no answer: wait until the drive has it
+        QVERIFY(fx.link.heardTraffic(heard));
+        QCOMPARE(heard, traffic);
         QVERIFY(Executed(fx.drive()).isEmpty());
         QVERIFY(Opened(g_events).isEmpty());
         if (errorBox) {
