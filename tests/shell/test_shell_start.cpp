@@ -145,6 +145,18 @@ class TestShellStart : public QObject {
     {
         return w->findChild<T*>(QString::fromLatin1(name));
     }
+    // The main window as a user reaches it: a language chosen, and the main
+    // window active. Null when it does not become active.
+    MainWindow* activeMainWindowByLanguage()
+    {
+        QPointer<LanguageWindow> lw = showLanguageWindow();
+        QTest::mouseClick(child<QLabel>(lw, "Label2"), Qt::LeftButton);
+        MainWindow* main = MainWindow::instance();
+        if (!main)
+            return nullptr;
+        main->activateWindow();
+        return QTest::qWaitForWindowActive(main) ? main : nullptr;
+    }
 
 private slots:
     void init()
@@ -530,12 +542,8 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QString, opened);
         RegisterStandIns({win::SERIAL_STATE, win::PRG, win::CONV40, win::PARAMETER});
-        QPointer<LanguageWindow> lw = showLanguageWindow();
-        QTest::mouseClick(child<QLabel>(lw, "Label2"), Qt::LeftButton);
-        MainWindow* main = MainWindow::instance();
+        MainWindow* main = activeMainWindowByLanguage();
         QVERIFY(main);
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
         g_events.clear();
         const QHash<QString, Qt::Key> named{{"F10", Qt::Key_F10}, {"Down", Qt::Key_Down}, {"Right", Qt::Key_Right},
                                             {"Enter", Qt::Key_Return}, {"Escape", Qt::Key_Escape}};
@@ -565,12 +573,8 @@ private slots:
     // as an open menu's item is, until Escape.
     void keyboardLitItemShows()
     {
-        QPointer<LanguageWindow> lw = showLanguageWindow();
-        QTest::mouseClick(child<QLabel>(lw, "Label2"), Qt::LeftButton);
-        MainWindow* main = MainWindow::instance();
+        MainWindow* main = activeMainWindowByLanguage();
         QVERIFY(main);
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
         QMenuBar* bar = main->menuBar();
         QAction* com = MenuItems::instance().item("COM", 1);
         const QColor highlight = bar->palette().color(QPalette::Active, QPalette::Highlight);
