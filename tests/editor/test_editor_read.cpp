@@ -22,7 +22,7 @@ QStringList Reads(const QString& addresses)
     return out;
 }
 
-// The fields of the Part's table, each with what it shows: its value text,
+// The editor's fields, each with what it shows: its value text,
 // its text, its check state or whether it is selected.
 QString Shown(EditorWindow* w, const QString& name)
 {
