@@ -155,16 +155,6 @@ QString ReleaseDisplay(const QString& code)
     return code.at(0) + QLatin1String(".") + code.at(1);
 }
 
-int ReleaseCodeOfDrive(int driveRelease)
-{
-    if (driveRelease >= 3200 && driveRelease <= 3205)
-        return 32;
-    if (driveRelease == 5200)
-        return 52;
-    const int r = driveRelease < 0 ? -driveRelease : driveRelease;
-    return (r / 1000 % 10) * 10 + r / 10 % 10;
-}
-
 QStringList ComposeImage(const QVector<IndexLine>& entries)
 {
     QStringList lines;

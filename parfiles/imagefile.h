@@ -49,10 +49,6 @@ bool IsDigitCode(const QString& code);
 // The release as shown: first character, a point, second character ("5.2").
 // Empty for a code that is not two characters long.
 QString ReleaseDisplay(const QString& code);
-// The code the upload proposes for a drive software release: 3200 to 3205
-// give 32, 5200 gives 52, any other release its thousands digit followed by
-// its tens digit (1700 -> 10).
-int ReleaseCodeOfDrive(int driveRelease);
 
 // One parameter index as a writer that recomputes blocks 1 and 2 puts it:
 // block 0 holds `block0` as it stands, blocks 1 and 2 hold value + 1 and

@@ -71,7 +71,7 @@ public:
                     QString value;
                     if (!word(address, false, w.phase->workingMemory, value))
                         return lost(LinkLoss::WordsLost);
-                    if (wordOf(value) != wordOf(QString::number(w.values->at(k)))) {
+                    if (wordOf(value) != static_cast<qint16>(w.values->at(k))) {
                         outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, address, kTimeoutError,
                                                    LinkLoss::WordsLost};
                         return false;

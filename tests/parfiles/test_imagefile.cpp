@@ -108,26 +108,6 @@ private slots:
         QTEST(ExtensionCode(name), "code");
     }
 
-    void releaseCodeOfDrive_data()
-    {
-        QTest::addColumn<int>("release");
-        QTest::addColumn<int>("code");
-        QTest::newRow("3200") << 3200 << 32;
-        QTest::newRow("3202") << 3202 << 32;
-        QTest::newRow("3205") << 3205 << 32;
-        QTest::newRow("5200") << 5200 << 52;
-        QTest::newRow("1700") << 1700 << 10;
-        QTest::newRow("1450") << 1450 << 15;
-        QTest::newRow("3206") << 3206 << 30;
-        QTest::newRow("5000") << 5000 << 50;
-        QTest::newRow("0") << 0 << 0;
-    }
-    void releaseCodeOfDrive()
-    {
-        QFETCH(int, release);
-        QTEST(ReleaseCodeOfDrive(release), "code");
-    }
-
     void composeMarksIndicesBeyondTheParameters()
     {
         QVector<IndexLine> entries;
