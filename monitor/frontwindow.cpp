@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -79,6 +80,13 @@ FrontWindow::FrontWindow() : Form(win::FRONT)
         key->setToolTip(key->accessibleName());
         key->installEventFilter(this);
         connect(key, &QAbstractButton::pressed, this, [this, i] {
+            // The button goes down again when a held pointer comes back onto
+            // it: that is no new press, and sends nothing.
+            if (mouseKey_ == i) {
+                if (mousePressSent_)
+                    return;
+                mousePressSent_ = true;
+            }
             heldKey_ = i;
             keyDown(i);
         });
@@ -133,6 +141,7 @@ void FrontWindow::onLoad()
 {
     HandlerGuard guard(this);
     keypad_.reset();
+    displayShown_ = false;
     // The Enter test reads the screen titles from the caption tables.
     InitCaptionTables();
 
@@ -171,6 +180,8 @@ void FrontWindow::onUnload()
 {
     keypad_.reset();
     heldKey_ = -1;
+    mouseKey_ = -1;
+    displayShown_ = false;
     Timer1->stop();
     RefreshKeypadLock();
 }
@@ -218,6 +229,8 @@ void FrontWindow::Timer1_Timer()
             return;
         }
         keypad_.written();
+        // What the display showed was read before this key.
+        displayShown_ = false;
     }
 
     // The display, two characters a word, high byte first.
@@ -250,6 +263,7 @@ void FrontWindow::Timer1_Timer()
     setBacklightFrom(Text4, Text3);
     setLine1(display.left(16));
     setLine2(display.mid(16));
+    displayShown_ = true;
 }
 
 void FrontWindow::linkLost(const QString& result)
@@ -267,6 +281,11 @@ void FrontWindow::linkLost(const QString& result)
 
 void FrontWindow::keyDown(int index)
 {
+    // Enter is judged by the drive's screen: until a display read after the
+    // last key written has been shown, the screen is not known, and Enter
+    // is not sent.
+    if (index == keypad::kEnter && !displayShown_)
+        return;
     if (index == keypad::kEnter
         && EnterRefused(Label1, Label2, AllLanguages(TxtPhasing) + AllLanguages(TxtCurrentOffset),
                         AllLanguages(TxtVariables))) {
@@ -324,6 +343,19 @@ bool FrontWindow::eventFilter(QObject* watched, QEvent* event)
         return Form::eventFilter(watched, event);
 
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A press of the mouse: the one press of this key, however often the
+        // pointer leaves it and comes back while the button is held.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            mouseKey_ = index;
+            mousePressSent_ = false;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            mouseKey_ = -1;
+        break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* ke = static_cast<QKeyEvent*>(event);
@@ -349,8 +381,9 @@ bool FrontWindow::eventFilter(QObject* watched, QEvent* event)
         if (PcKeyIndex(character) < 0)
             break;
         // The four PC keys are the keypad's: Space does not also press the
-        // focused key.
-        if (press)
+        // focused key. A PC key held down sends its key once: its
+        // auto-repeat is ignored.
+        if (press && !ke->isAutoRepeat())
             keyPress(character);
         return true;
     }

@@ -70,6 +70,12 @@ private:
 
     KeypadState keypad_;
     int heldKey_ = -1;
+    // The key under a left mouse press, and whether that press went out
+    // (the pointer may leave the key and come back while it is held).
+    int mouseKey_ = -1;
+    bool mousePressSent_ = false;
+    // The display shown was read after the last key written.
+    bool displayShown_ = false;
     bool ticking_ = false;
 };
 

@@ -19,7 +19,10 @@
 #include "support/simlink.h"
 #include "support/traffic.h"
 
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QStringList>
+#include <functional>
 
 namespace montest {
 
@@ -43,6 +46,43 @@ inline void Clean()
     hx::ResetSharedState();
     g_events.clear();
 }
+
+// Waits (10 s at most) until n bytes wait in the program's port; *waiting
+// gets the count found.
+inline void WaitForInput(int n, int* waiting)
+{
+    QDeadlineTimer bound(10000);
+    for (;;) {
+        hx::MSComm1().InBufferCount(*waiting);
+        if (*waiting >= n || bound.hasExpired())
+            return;
+        hx::MSComm1().waitForInput(100);
+    }
+}
+
+// Runs a step once, at the first event of a type that the watched widget
+// gets (a window hidden after its unload handler ran, an option greyed by
+// an interlock).
+class OnEvent : public QObject {
+public:
+    OnEvent(QObject* watched, QEvent::Type type, std::function<void()> step) : type_(type), step_(std::move(step))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == type_ && step_) {
+            auto step = std::move(step_);
+            step_ = nullptr;
+            step();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> step_;
+};
 
 // A checksum (read) or echo (write) fault on the next requests for an
 // address: each failed request costs six quick tries.

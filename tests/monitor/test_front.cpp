@@ -12,12 +12,10 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <functional>
 
 using namespace hx;
 using namespace montest;
@@ -67,38 +65,6 @@ void Ticks(FrontWindow* w, int n)
 void Click(SphereButton* key)
 {
     QTest::mouseClick(key, Qt::LeftButton, {}, key->rect().center());
-}
-
-// Runs a step once, when the watched window is hidden (the registry hides
-// it after its unload handler has run).
-class OnHide : public QObject {
-public:
-    OnHide(QWidget* watched, std::function<void()> step) : step_(std::move(step)) { watched->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide && step_) {
-            auto step = std::move(step_);
-            step_ = nullptr;
-            step();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> step_;
-};
-
-// Waits (10 s at most) until n bytes wait in the program's port; *waiting
-// gets the count found.
-void WaitForInput(int n, int* waiting)
-{
-    QDeadlineTimer bound(10000);
-    for (;;) {
-        MSComm1().InBufferCount(*waiting);
-        if (*waiting >= n || bound.hasExpired())
-            return;
-        MSComm1().waitForInput(100);
-    }
 }
 
 } // namespace
@@ -329,7 +295,7 @@ private slots:
         QPointer<FrontWindow> w = OpenFront();
         w->Timer1_Timer();
         int waiting = -1;
-        OnHide arrive(w, [&] {
+        OnEvent arrive(w, QEvent::Hide, [&] {
             // Bytes that come in once the unload is done.
             if (!fx.link.sim.server().sendUnasked(QByteArray(3, '\x55')))
                 return;
@@ -427,7 +393,8 @@ private slots:
     }
 
     // A held key ends when its key loses the focus, when the window hides or
-    // is no longer active, and before a box.
+    // is no longer active, and before a box. But for the first, the key held
+    // is not the one with the focus, so that no focus change ends it first.
     void heldKeyEnds_data()
     {
         QTest::addColumn<QString>("how");
@@ -455,23 +422,24 @@ private slots:
             w->window()->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(w->window()));
         }
-        // Held from the keyboard (a key held by the mouse is also let go by
-        // the button itself).
+        // Minus held by Return (a key held by the mouse is also let go by the
+        // button itself); the focus on minus or on ">".
         SphereButton* minus = w->CandySphere1[0];
-        minus->setFocus();
+        SphereButton* greater = w->CandySphere1[5];
+        (how == "focus" ? minus : greater)->setFocus();
         QTest::keyPress(minus, Qt::Key_Return);
         Ticks(w, 2);
         QCOMPARE(KeyWrites(fx.drive()), (QList<int>{128, 128}));
         bool pendingDuringBox = true;
         fx.seam.onBox = [&](const MsgRecord&) { pendingDuringBox = w->keypadState().pending() != 0; };
         if (how == "focus")
-            w->CandySphere1[5]->setFocus();
+            greater->setFocus();
         else if (how == "hide")
             w->hide();
         else if (how == "deactivate")
             other.activateWindow();
         else
-            QTest::keyClick(w->CandySphere1[5], Qt::Key_Space); // Enter on the phasing title
+            QTest::keyClick(greater, Qt::Key_Space); // Enter on the phasing title
         if (how == "deactivate")
             QVERIFY(QTest::qWaitForWindowActive(&other));
         fx.drive().clearRequests();
@@ -481,6 +449,99 @@ private slots:
             QCOMPARE(fx.seam.boxes.size(), 1);
             QVERIFY(!pendingDuringBox);
         }
+    }
+
+    // One press sends its key once: a held pointer that slips off the key
+    // and comes back presses nothing again (a minus whose hold ended on
+    // leaving does not resume), and a PC key held down sends once, its
+    // auto-repeat ignored.
+    void onePressSendsOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QList<int>>("writes");
+        QTest::newRow("Enter: leaves and comes back") << "mouse" << 2 << QList<int>{4};
+        QTest::newRow("Esc: leaves and comes back") << "mouse" << 3 << QList<int>{2};
+        QTest::newRow("greater-than: leaves and comes back") << "mouse" << 5 << QList<int>{32};
+        QTest::newRow("minus: leaves and comes back") << "mouse" << 0 << QList<int>{128, 128};
+        QTest::newRow("Space held") << "space" << 2 << QList<int>{4};
+        QTest::newRow("Esc held") << "esc" << 3 << QList<int>{2};
+        QTest::newRow("greater-than held") << "greater" << 5 << QList<int>{32};
+    }
+    void onePressSendsOnce()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, key);
+        QFETCH(QList<int>, writes);
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setLines("HX4400 Rel.3.200", "     READY");
+        FrontWindow* w = OpenFront();
+        w->Timer1_Timer();
+        fx.drive().clearRequests();
+        SphereButton* sphere = w->CandySphere1[static_cast<size_t>(key)];
+        if (how == "mouse") {
+            const QPoint on = sphere->rect().center();
+            const QPoint off(sphere->width() + 40, sphere->height() / 2);
+            QTest::mousePress(sphere, Qt::LeftButton, {}, on);
+            Ticks(w, 2);
+            for (int i = 0; i < 2; ++i) {
+                QTest::mouseMove(sphere, off);
+                Ticks(w, 2);
+                QTest::mouseMove(sphere, on);
+                QVERIFY(sphere->isDown()); // the button shows itself held again
+                Ticks(w, 2);
+            }
+            QTest::mouseRelease(sphere, Qt::LeftButton, {}, on);
+        } else {
+            const Qt::Key pcKey = how == "space" ? Qt::Key_Space : how == "esc" ? Qt::Key_Escape : Qt::Key_Greater;
+            const QString text = how == "space" ? QString(" ") : how == "esc" ? QString(QChar(27)) : QString(">");
+            SphereButton* focused = w->CandySphere1[0];
+            QKeyEvent press(QEvent::KeyPress, pcKey, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(focused, &press);
+            Ticks(w, 2);
+            for (int i = 0; i < 3; ++i) {
+                QKeyEvent repeat(QEvent::KeyPress, pcKey, Qt::NoModifier, text, true);
+                QCoreApplication::sendEvent(focused, &repeat);
+                Ticks(w, 2);
+            }
+            QKeyEvent release(QEvent::KeyRelease, pcKey, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(focused, &release);
+        }
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), writes);
+        QVERIFY(fx.seam.boxes.isEmpty());
+    }
+
+    // Enter is judged by a display read after the last key: before the
+    // first tick the screen is not known and Enter sends nothing, even on
+    // the drive's autophasing screen; once it is shown, the refusal speaks.
+    void enterBeforeTheFirstTick()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        LanguageIndex = 1;
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setMenu(true, hxsim::FrontPanel::Language::English);
+        fx.drive().atomically([&] { panel.lineWrite(fx.drive(), 791, 32); }); // ">" on the drive's own keypad
+        QCOMPARE(panel.screen(), hxsim::FrontPanel::Screen::Phasing);
+        panel.clearKeys();
+        FrontWindow* w = OpenFront();
+        fx.drive().clearRequests();
+        Click(w->CandySphere1[2]);
+        QCOMPARE(w->keypadState().pending(), 0);
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
+        QVERIFY(panel.started().isEmpty());
+        QVERIFY(fx.seam.boxes.isEmpty());
+        QCOMPARE(w->Label1.trimmed().toUpper(), QString("PHASING"));
+        Click(w->CandySphere1[2]);
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QCOMPARE(fx.seam.boxes[0].text, QString("Not avaible."));
+        Ticks(w, 1);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
+        QVERIFY(panel.started().isEmpty());
     }
 
     // The PC keys of a focused key: "<", ">", Space (Enter) and Esc; Return

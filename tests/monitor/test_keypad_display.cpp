@@ -122,14 +122,28 @@ private slots:
         QCOMPARE(out, sent);
     }
 
+    // A PC key reaches the drive as the code of its keypad key: the value
+    // the next tick writes to the key word (0: nothing is written).
+    void pcKeys_data()
+    {
+        QTest::addColumn<int>("character");
+        QTest::addColumn<int>("written");
+        QTest::newRow("less-than") << int('<') << 64;
+        QTest::newRow("greater-than") << int('>') << 32;
+        QTest::newRow("space: Enter") << int(' ') << 4;
+        QTest::newRow("Esc") << 27 << 2;
+        QTest::newRow("plus sign") << int('+') << 0;
+        QTest::newRow("minus sign") << int('-') << 0;
+        QTest::newRow("carriage return") << int('\r') << 0;
+        QTest::newRow("letter") << int('a') << 0;
+    }
     void pcKeys()
     {
-        QCOMPARE(PcKeyIndex('<'), 4);
-        QCOMPARE(PcKeyIndex('>'), 5);
-        QCOMPARE(PcKeyIndex(' '), 2);
-        QCOMPARE(PcKeyIndex(27), 3);
-        QCOMPARE(PcKeyIndex('+'), -1);
-        QCOMPARE(PcKeyIndex('\r'), -1);
+        QFETCH(int, character);
+        QFETCH(int, written);
+        KeypadState keypad;
+        keypad.press(PcKeyIndex(character));
+        QCOMPARE(keypad.step(), written);
     }
 
     // The screen titles of the three languages, as the drive shows them.
