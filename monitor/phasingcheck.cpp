@@ -4,6 +4,11 @@
 
 namespace hx {
 
+int PhasingReadingsOf(int release)
+{
+    return release >= 3200 && release <= 3205 ? kPhasingReadings - 3 : kPhasingReadings;
+}
+
 PhasingVerdict CheckReadings(const std::array<int, kPhasingReadings>& readings, double allowedDifference)
 {
     PhasingVerdict v;

@@ -7,6 +7,10 @@
 namespace hx {
 
 constexpr int kPhasingReadings = 16;
+// The readings at 982 + k that a release really holds: on 3200 to 3205 the
+// last three words, 995 to 997, are the command-code, command-execute and
+// sensor-resistor words, so only the first thirteen are readings there.
+int PhasingReadingsOf(int release);
 // The resolver offset the drive accepts.
 constexpr int kOffsetMin = 0;
 constexpr int kOffsetMax = 1024;

@@ -192,8 +192,12 @@ void PhasingWindow::Command1_Click()
     for (QLineEdit* box : {orv_max, orv_min, difference})
         box->setText(QString());
 
+    // Where the last words are the drive's command registers, their values
+    // are no readings: the check shows the readings there are and gives no
+    // verdict, whatever the registers hold.
+    const int held = PhasingReadingsOf(DriveRelease);
     std::array<int, kPhasingReadings> readings{};
-    for (int k = 0; k < kPhasingReadings; ++k) {
+    for (int k = 0; k < held; ++k) {
         QString value;
         if (!ReadWord(kFirstReading + k, value)) {
             // No verdict from readings that did not all arrive.
@@ -202,6 +206,13 @@ void PhasingWindow::Command1_Click()
         }
         orv[static_cast<size_t>(k)]->setText(value);
         readings[static_cast<size_t>(k)] = WordValue(value);
+    }
+    if (held < kPhasingReadings) {
+        MsgBox(QStringLiteral("Readings %1 to %2 are the drive's command registers on this release: no verdict.")
+                   .arg(held)
+                   .arg(kPhasingReadings - 1),
+               MsgIcon::Critical, MsgButtons::Ok, kTitle);
+        return;
     }
 
     const PhasingVerdict v = CheckReadings(readings, range->value());

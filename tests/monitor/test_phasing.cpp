@@ -161,8 +161,6 @@ private slots:
         QTest::newRow("good, 5200") << 5200 << 512 << 14 << "Average Value is OK" << 512 << "519" << "505";
         QTest::newRow("average refused") << 5200 << 1100 << 10 << "Average Value is NOT OK" << -1 << "1105" << "1095";
         QTest::newRow("spread too large") << 5200 << 512 << 30 << "Phasing ABORT System" << -1 << "527" << "497";
-        // On 3200 readings 13 to 15 are the command registers and R101.
-        QTest::newRow("3200 aborts on its registers") << 3200 << 512 << 14 << "Phasing ABORT System" << -1 << "516" << "0";
     }
     void check()
     {
@@ -203,6 +201,85 @@ private slots:
         else
             QCOMPARE(w->average->value(), double(centre));
         QCOMPARE(w->average->isOutOfRange(), box == "Average Value is NOT OK");
+    }
+
+    // On 3200 to 3205 words 995 to 997 are the command-code, command-execute
+    // and sensor-resistor words, not readings: the check shows the thirteen
+    // readings, says why it stops and gives no verdict, whatever the
+    // registers hold. Offsets near 0 (average 11) would otherwise pass with
+    // the registers averaged in.
+    void checkStopsBeforeTheRegisters_data()
+    {
+        QTest::addColumn<int>("release");
+        QTest::addColumn<QList<int>>("registers"); // 995, 996, 997
+        QTest::newRow("3200, registers 0") << 3200 << QList<int>{0, 0, 0};
+        QTest::newRow("3200, last command 9") << 3200 << QList<int>{9, 1, 0};
+        QTest::newRow("3205, registers at the offsets") << 3205 << QList<int>{11, 11, 11};
+        QTest::newRow("3202, registers at the offsets") << 3202 << QList<int>{11, 11, 11};
+    }
+    void checkStopsBeforeTheRegisters()
+    {
+        QFETCH(int, release);
+        QFETCH(QList<int>, registers);
+        Fixture fx(release);
+        QVERIFY(fx.ok);
+        QVERIFY(fx.link.open());
+        fx.drive().setWord(981, 300);
+        hxsim::Phasing::attach(fx.drive()).setReadings(11, 14); // 4 to 18
+        for (int i = 0; i < 3; ++i)
+            fx.drive().setWord(995 + i, registers[i]);
+        PhasingWindow* w = OpenPhasing();
+        QVERIFY(w);
+        fx.drive().clearRequests();
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+
+        QCOMPARE(fx.traffic(), ReadingReads(994));
+        QCOMPARE(int(fx.drive().word(981)), 300);
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QCOMPARE(fx.seam.boxes[0].text, QString("Readings 13 to 15 are the drive's command registers on this release: no verdict."));
+        QCOMPARE(fx.seam.boxes[0].title, QString("HX4400 Loader"));
+        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
+        const QStringList texts = Texts(w->orv);
+        QCOMPARE(texts.mid(0, 13), QStringList({"4", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"}));
+        QCOMPARE(texts.mid(13), QStringList({"", "", ""}));
+        QCOMPARE(w->orv_max->text(), QString());
+        QCOMPARE(w->orv_min->text(), QString());
+        QCOMPARE(w->difference->text(), QString());
+        QCOMPARE(w->average->value(), 300.0);
+    }
+
+    // The readings and the test values only show: the user cannot type into
+    // them.
+    void readOnlyBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Reading[0]") << "orv_1";
+        QTest::newRow("Reading[15]") << "orv_16";
+        QTest::newRow("Max Value") << "orv_max";
+        QTest::newRow("Min Value") << "orv_min";
+        QTest::newRow("Diff") << "difference";
+    }
+    void readOnlyBoxes()
+    {
+        QFETCH(QString, box);
+        Fixture fx(5200);
+        QVERIFY(fx.ok);
+        QVERIFY(fx.link.open());
+        hxsim::Phasing::attach(fx.drive()).setReadings(512, 14);
+        PhasingWindow* w = OpenPhasing();
+        QVERIFY(w);
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        auto* edit = w->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        const QString shown = edit->text();
+        QVERIFY(!shown.isEmpty());
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, "77");
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->text(), shown);
     }
 
     // A failed reading stops the check: the box, nothing shown of it or
