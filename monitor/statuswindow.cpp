@@ -481,16 +481,20 @@ void StatusWindow::optionClicked(const OptionPair& pair, bool set)
     applyInterlocks(pair, set, true);
     InputFlush();
     QString value;
+    bool written = false;
     SendReceive(DriveNumber, addr::ControlWord, false, true, value, LastCommError);
     if (LastCommError == kNoError) {
         const qint16 word = WordValue(value);
         const auto changed = static_cast<qint16>(set ? (word | pair.mask) : (word & ~pair.mask));
         QString text = QString::number(changed);
         SendReceive(DriveNumber, addr::ControlWord, true, true, text, LastCommError);
-        if (LastCommError == kNoError)
-            InputFlush();
+        written = LastCommError == kNoError;
     }
     applyInterlocks(pair, set, false);
+    // What came in after the write's echo is thrown away, as the last step
+    // of the click (the interlocks above only change the window).
+    if (written)
+        InputFlush();
 }
 
 } // namespace hx

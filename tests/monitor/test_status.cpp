@@ -641,6 +641,30 @@ private slots:
         QVERIFY(fx.seam.boxes.isEmpty());
     }
 
+    // A written option drains the line: bytes that come in after the
+    // write's echo are gone once the click is done. They come while the
+    // click greys the sensor type ("On"), after its requests.
+    void optionWriteDrainsTheInput()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        StatusWindow* w = OpenStatus();
+        fx.drive().setWord(640, 0);
+        int waiting = -1;
+        OnEvent arrive(w->option("Option9"), QEvent::EnabledChange, [&] {
+            if (!fx.link.sim.server().sendUnasked(QByteArray(3, '\x55')))
+                return;
+            WaitForInput(3, &waiting);
+        });
+        Click(w->option("Option33"));
+        QCOMPARE(fx.traffic(), (QStringList{"R 640", "W 640=8"}));
+        QCOMPARE(waiting, 3);
+        QVERIFY(!w->option("Option9")->isEnabled());
+        int left = -1;
+        QVERIFY(MSComm1().InBufferCount(left));
+        QCOMPARE(left, 0);
+    }
+
     // A write that fails is not tried again and shows nothing; the poll
     // shows the drive's word afterwards.
     void failedOptionWrite()
