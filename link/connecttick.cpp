@@ -41,15 +41,18 @@ int WholeNumber(const QString& value)
 // and lets the next tick come one whole interval after this one: a tick that
 // waited seconds for a silent drive leaves the user a second to switch off
 // or pick another drive before the next one starts. A timer that was stopped
-// during the tick (the switch turned off) stays stopped.
-class TickScope {
+// during the tick (the switch turned off) stays stopped. (The monitoring
+// windows' polls have a guard of another kind, monitor/tickscope.h: it drops
+// a tick that falls due while one runs and keeps the window alive, and it
+// leaves the timer alone.)
+class ConnectTickScope {
 public:
-    TickScope(QPointer<CommStateWindow>& self, bool& flag, QTimer* timer)
+    ConnectTickScope(QPointer<CommStateWindow>& self, bool& flag, QTimer* timer)
         : self_(self), flag_(flag), timer_(timer)
     {
         flag_ = true;
     }
-    ~TickScope()
+    ~ConnectTickScope()
     {
         if (!self_)
             return;
@@ -57,8 +60,8 @@ public:
         if (timer_->isActive())
             timer_->start();
     }
-    TickScope(const TickScope&) = delete;
-    TickScope& operator=(const TickScope&) = delete;
+    ConnectTickScope(const ConnectTickScope&) = delete;
+    ConnectTickScope& operator=(const ConnectTickScope&) = delete;
 
 private:
     QPointer<CommStateWindow>& self_;
@@ -91,7 +94,7 @@ void CommStateWindow::tick()
     if (ticking_)
         return;
     QPointer<CommStateWindow> self(this);
-    TickScope running(self, ticking_, Timer1);
+    ConnectTickScope running(self, ticking_, Timer1);
     // The tick belongs to its window: once the window has been closed (by a
     // handler that ran inside the tick) it goes no further.
     auto closed = [&] { return !self || !alive(); };

@@ -5,6 +5,7 @@
 #include "parfiles/converterwindow.h"
 #include "parfiles/parfiles.h"
 #include "parfiles/reportpreview.h"
+#include "parfiles/statusword.h"
 #include "parfiles/values.h"
 #include "parfiles/writers.h"
 #include "platform/filedialog.h"
@@ -54,8 +55,6 @@ constexpr int kBitCols = 5;
 constexpr int kShownBitHeight = 17; // 250 twips
 
 QString g_lastOpenedFolder; // for the whole run
-
-bool IsStatusName(const QString& name) { return name.trimmed().toUpper() == QLatin1String("STATUS"); }
 
 // Row 0 (the titles) and column 0 (the names) of a loaded table become its
 // headers, which keep their place while the cells scroll; the cells
@@ -595,7 +594,7 @@ void ParameterEditor::MSFlexGrid1_KeyPress(int key)
 void ParameterEditor::MSFlexGrid1_MouseDown(int row, int col)
 {
     const int line = shownLine(row);
-    if (row >= 1 && col == 1 && line >= 0 && IsStatusName(cellText(row, 0))) {
+    if (row >= 1 && col == 1 && line >= 0 && status_row::IsStatusName(cellText(row, 0))) {
         StsConv();
         statusRow_ = row;
         MSFlexGrid2->show();
@@ -614,9 +613,9 @@ void ParameterEditor::MSFlexGrid1_SelChange()
 
 void ParameterEditor::StsConv()
 {
-    const quint16 w = image::DriveWord(values::WholeOf(cellText(MSFlexGrid1->currentRow(), 1)));
+    const QString word = cellText(MSFlexGrid1->currentRow(), 1);
     for (int r = 1; r < MSFlexGrid2->rowCount() && r <= 16; ++r) {
-        const bool bit = (w >> (r - 1)) & 1;
+        const bool bit = status_row::StatusBit(word, r - 1);
         MSFlexGrid2->item(r, 4)->setText(bit ? QStringLiteral("1") : QStringLiteral("0"));
         MSFlexGrid2->item(r, 1)->setText(MSFlexGrid2->item(r, bit ? 3 : 2)->text());
         MSFlexGrid2->setRowHidden(r, IsMeaningless(MSFlexGrid2->item(r, 2)->text()));
@@ -756,7 +755,7 @@ bool ParameterEditor::eventFilter(QObject* watched, QEvent* event)
             revertTyping();
             return true;
         }
-        if (key->key() == Qt::Key_Space && row >= 1 && IsStatusName(cellText(row, 0))) {
+        if (key->key() == Qt::Key_Space && row >= 1 && status_row::IsStatusName(cellText(row, 0))) {
             MSFlexGrid1_MouseDown(row, 1);
             return true;
         }

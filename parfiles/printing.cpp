@@ -1,7 +1,7 @@
 #include "parfiles/printing.h"
 
 #include "parfiles/imagefile.h"
-#include "parfiles/values.h"
+#include "parfiles/statusword.h"
 
 namespace hx::print {
 
@@ -27,8 +27,6 @@ const char* const kAnalogOutputs[] = {
     "U Ph.El.Pos.", "V Ph.El.Pos.", "U Ph.Curr.", "V Ph.Curr.", "F.E.M Ph. U",
     "F.E.M Ph. V", "U Phase Volt.", "V Phase Volt.", "Bus Voltage", "Tacho Scale",
 };
-
-bool IsStatus(const QString& name) { return name.trimmed().toUpper() == QLatin1String("STATUS"); }
 
 } // namespace
 
@@ -70,7 +68,7 @@ QVector<report::Record> BuildRecords(const QVector<ParamRow>& rows, const QVecto
     int statusRow = -1;
     for (int r = 0; r < printed; ++r) {
         const ParamRow& row = rows.at(r);
-        if (IsStatus(row.name)) {
+        if (status_row::IsStatusName(row.name)) {
             statusRow = r;
             if (!procedure.statusPrinted)
                 continue;
@@ -84,14 +82,14 @@ QVector<report::Record> BuildRecords(const QVector<ParamRow>& rows, const QVecto
         records << report::Record{row.name, value, row.unit};
     }
     for (int r = printed; statusRow < 0 && r < rows.size(); ++r) {
-        if (IsStatus(rows.at(r).name))
+        if (status_row::IsStatusName(rows.at(r).name))
             statusRow = r;
     }
     if (statusRow < 0)
         return records;
-    const quint16 word = image::DriveWord(values::WholeOf(rows.at(statusRow).value));
+    const QString& word = rows.at(statusRow).value;
     for (int b = 0; b < bits.size() && b < 16; ++b) {
-        const QString& text = (word >> b) & 1 ? bits.at(b).one : bits.at(b).zero;
+        const QString& text = status_row::StatusBit(word, b) ? bits.at(b).one : bits.at(b).zero;
         if (text.trimmed() != QLatin1String("x"))
             records << report::Record{bits.at(b).name, text, QStringLiteral("x")};
     }

@@ -2,6 +2,7 @@
 
 #include "link/state.h"
 #include "parfiles/imagefile.h"
+#include "parfiles/statusword.h"
 #include "platform/regularfile.h"
 #include "platform/system.h"
 
@@ -73,7 +74,7 @@ bool ReadFile(const QString& path, QByteArray* data, TemplateError* error)
 
 bool IndexLine::isStatus() const
 {
-    return shown && !fields.isEmpty() && fields.at(0).trimmed().toUpper() == QLatin1String("STATUS");
+    return shown && !fields.isEmpty() && status_row::IsStatusName(fields.at(0));
 }
 
 int DataTemplate::shownCount() const
