@@ -14,6 +14,7 @@
 #include "platform/windowids.h"
 #include "support/simlink.h"
 #include "widgets/switch.h"
+#include "widgets/switchwords.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -300,6 +301,30 @@ private slots:
         w->CWButton1->click();
         w->CWButton1->click();
         QVERIFY(!w->timerEnabled());
+    }
+
+    // A click on the switch's "On" word switches the link on, one on its
+    // "Off" word switches it off again, as clicks on its track do.
+    void theSwitchsWordsTurnTheLinkOnAndOff()
+    {
+        CommStateWindow* w = open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->CWButton1->clearFocus();
+        const switchtest::Words words = switchtest::FindWords(*w->CWButton1);
+        QVERIFY(words.on.x() - words.off.x() > 20);
+
+        QTest::mouseClick(w->CWButton1, Qt::LeftButton, Qt::NoModifier, words.on);
+        QVERIFY(w->CWButton1->value());
+        QVERIFY(w->timerEnabled());
+        QCOMPARE(w->CWButton1->toolTip(), QString("Enable"));
+        QVERIFY(CommEnabled);
+
+        QTest::mouseClick(w->CWButton1, Qt::LeftButton, Qt::NoModifier, words.off);
+        QVERIFY(!w->CWButton1->value());
+        QVERIFY(!w->timerEnabled());
+        QCOMPARE(w->CWButton1->toolTip(), QString("Disable"));
+        QVERIFY(!CommEnabled);
     }
 
     void pickingAnEntry()

@@ -3,6 +3,7 @@
 // are stand-ins that record their handlers, but for the oscilloscope, which
 // is the real one on a streaming drive; the port is the real serial port
 // class on a simulated drive.
+#include "link/closelists.h"
 #include "link/drivecmds.h"
 #include "link/scopestart.h"
 #include "link/releases.h"
@@ -309,6 +310,32 @@ private slots:
 
         g_afterUnload = nullptr;
         QCOMPARE(unloads(), unloaded);
+    }
+
+    // The lists that run the same windows as another command's list are each
+    // written out in full, in their own order: the connect tick's closing of
+    // the working windows, the analog-output items and the marker
+    // calibration's second list.
+    void listsWrittenOutInFull_data()
+    {
+        QTest::addColumn<QStringList>("list");
+        QTest::addColumn<QStringList>("windows");
+        QTest::newRow("after a good connect")
+            << closelist::AfterConnect
+            << QStringList{PSW, CONV32, CONV52, PRG, DOWN, MENUPAR, STATUS, FRONT, OSCILLO, PARAMETER};
+        QTest::newRow("analog-output items")
+            << closelist::AnalogOut
+            << QStringList{PSW, CONV32, CONV52, PRG, DOWN, MENUPAR, STATUS, FRONT, OSCILLO, PARAMETER, SERIAL_STATE};
+        QTest::newRow("marker calibration, second list")
+            << closelist::UtilityB
+            << QStringList{PSW, CONV32, CONV52, SERIAL_STATE, DOWN, PRG, MENUPAR, OSCILLO, STATUS, FRONT,
+                           SERIAL_STATE};
+    }
+    void listsWrittenOutInFull()
+    {
+        QFETCH(QStringList, list);
+        QFETCH(QStringList, windows);
+        QCOMPARE(list, windows);
     }
 
     // The program-transfer window shows the communication-state window as it

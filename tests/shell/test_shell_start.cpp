@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -567,6 +568,66 @@ private slots:
         }
         QCOMPARE(g_events, opened.isEmpty() ? QStringList() : QStringList{opened + ":load"});
         QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // The same keys with the focus inside a working window, in the drive-
+    // number list of the communication-state window: F10, or Alt pressed and
+    // released alone, lights the menu bar's first item, and Enter runs the
+    // lit command. A converter stand-in, open behind, shows the command's
+    // close list at work.
+    void menuFromTheDriveList_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<bool>("stateOpen"); // the communication-state window at the end
+        const QStringList comSetting{win::CONV32 + ":unload"};
+        const QStringList download{win::CONV32 + ":unload", win::PRG + ":load"};
+        QTest::newRow("F10, Enter: COM Setting") << QStringList{"F10", "Enter"} << comSetting << true;
+        QTest::newRow("Alt, Enter: COM Setting") << QStringList{"Alt", "Enter"} << comSetting << true;
+        QTest::newRow("F10, Right, Enter: Download") << QStringList{"F10", "Right", "Enter"} << download << false;
+        QTest::newRow("Alt, Right, Enter: Download") << QStringList{"Alt", "Right", "Enter"} << download << false;
+    }
+    void menuFromTheDriveList()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, events);
+        QFETCH(bool, stateOpen);
+        MsgSeam seam;
+        RegisterLinkWindows();
+        RegisterStandIns({win::CONV32, win::PRG});
+        MainWindow* main = activeMainWindowByLanguage();
+        QVERIFY(main);
+        Registry::instance().show(win::CONV32);
+        auto* state = qobject_cast<CommStateWindow*>(Registry::instance().show(win::SERIAL_STATE));
+        QVERIFY(state);
+        QCOMPARE(main->mdiArea()->activeSubWindow(), main->subWindowOf(state));
+        state->Combo1->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), state->Combo1);
+        g_events.clear();
+
+        QMenuBar* bar = main->menuBar();
+        for (int i = 0; i < keys.size(); ++i) {
+            const QString key = keys.at(i);
+            QWidget* target = QApplication::activePopupWidget();
+            if (!target)
+                target = QApplication::focusWidget();
+            QVERIFY(target);
+            if (key == "Alt") {
+                QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+                QTest::keyRelease(target, Qt::Key_Alt, Qt::NoModifier);
+            } else {
+                QTest::keyClick(target, key == "F10" ? Qt::Key_F10 : key == "Right" ? Qt::Key_Right : Qt::Key_Return);
+            }
+            if (i == 0) {
+                QCOMPARE(QApplication::focusWidget(), bar);
+                QCOMPARE(bar->activeAction(), MenuItems::instance().item("COM", 1));
+                QVERIFY(g_events.isEmpty());
+            }
+        }
+        QCOMPARE(g_events, events);
+        QCOMPARE(Registry::instance().isOpen(win::SERIAL_STATE), stateOpen);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(seam.boxes.isEmpty());
     }
 
     // The item that F10 lights is seen lit: drawn in the highlight colour,
