@@ -383,6 +383,8 @@ private slots:
                                QPageLayout::Millimeter, QMarginsF(5, 2, 3, 30)); // left, top, right, bottom
         const report::Margins m = report::UsedMargins(page, {50, 200, 100, 1440});
         QCOMPARE((QList<int>{m.left, m.right, m.top, m.bottom}), (QList<int>{284, 200, 114, 1701}));
+        const report::Margins none = report::UsedMargins(page, {0, 0, 0, 0});
+        QCOMPARE((QList<int>{none.left, none.right, none.top, none.bottom}), (QList<int>{284, 171, 114, 1701}));
         const report::Margins wide = report::UsedMargins(page, {400, 300, 200, 1800});
         QCOMPARE((QList<int>{wide.left, wide.right, wide.top, wide.bottom}), (QList<int>{400, 300, 200, 1800}));
     }
