@@ -98,7 +98,7 @@ int main(int argc, char** argv)
         hx::image::ImageLines lines;
         hx::image::ReadError error;
         t.restart();
-        const bool ok = hx::image::ReadImageFile(path, 1024, &lines, &error);
+        const bool ok = hx::image::ReadImageFile(path, 1024, 1, &lines, &error);
         check.push_back(t.nsecsElapsed() / 1e6);
         if (!ok)
             return 1;

@@ -218,7 +218,7 @@ public:
         timed(run, [w] { w->Label2_Click(); });
         image::ImageLines lines;
         image::ReadError error;
-        if (!unexpected.isEmpty() || !image::ReadImageFile(path, image::kLines, &lines, &error))
+        if (!unexpected.isEmpty() || !image::ReadImageFile(path, image::kLines, 1, &lines, &error))
             run.fail("no good file");
         Registry::instance().unload(win::DOWN);
         if (engineToo) {
@@ -325,7 +325,7 @@ int main(int argc, char** argv)
     out.close();
 
     image::ImageLines lines;
-    image::ReadImageFile(changed, image::kLines, &lines, nullptr);
+    image::ReadImageFile(changed, image::kLines, 1, &lines, nullptr);
     const QVector<int> values(lines.values.cbegin(), lines.values.cend());
     for (int i = 0; i < repetitions; ++i) {
         b.download(par, changed, false);

@@ -67,9 +67,12 @@ bool ReadTable(const Command& command, const QStringList& fields, QVector<QStrin
                 columns << Quoted(f);
             QSqlQuery query(db);
             query.setForwardOnly(true);
-            if (!query.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1String(", ")),
-                                                                     Quoted(QString::fromLatin1(command.table))))) {
+            const QString limit = rows ? QString() : QStringLiteral(" LIMIT 0");
+            if (!query.exec(QStringLiteral("SELECT %1 FROM %2%3").arg(columns.join(QLatin1String(", ")),
+                                                                       Quoted(QString::fromLatin1(command.table)), limit))) {
                 *reason = query.lastError().text();
+            } else if (!rows) {
+                ok = true;
             } else {
                 rows->clear();
                 while (query.next()) {

@@ -24,8 +24,9 @@ const Command* FindCommand(const QString& command);
 const Command* FindRecordset(const QString& recordset);
 
 // Every record of the command's table, the given fields in order, each as
-// text (a NULL field as the empty text). Returns false with the database's
-// reason when the file or the table cannot be opened or read.
+// text (a NULL field as the empty text); with rows nullptr no record is
+// read, only the table and its fields are checked. Returns false with the
+// database's reason when the file or the table cannot be opened or read.
 bool ReadTable(const Command& command, const QStringList& fields, QVector<QStringList>* rows, QString* reason);
 
 } // namespace hx::dataenv

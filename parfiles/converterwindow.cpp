@@ -2,6 +2,7 @@
 
 #include "link/state.h"
 #include "parfiles/fonts.h"
+#include "parfiles/imagefile.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/registry.h"
@@ -197,11 +198,19 @@ void ConverterWindow::savefile_Click()
 {
     HandlerGuard guard(this);
     const QString name = FileDialog(FileDialogKind::Save, this, QString::fromUtf8(row_.saveTitle),
-                                    dialogFolder(lastSaveName_), Filter(row_.saveDigits));
+                                    dialogFolder(lastSaveName_), Filter(row_.saveDigits), true);
     if (!guard.alive())
         return;
-    if (!name.isEmpty())
+    // A target under another release's extension would open as that
+    // release: refused, and the window goes on as after a cancel.
+    const QStringList refusal = image::DescribeOtherRelease(name, QString::number(row_.saveDigits), LanguageIndex);
+    if (!refusal.isEmpty()) {
+        MsgBox(JoinLines(refusal), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+        if (!guard.alive())
+            return;
+    } else if (!name.isEmpty()) {
         lastSaveName_ = name;
+    }
     destinatary->setText(lastSaveName_);
     startconversion->setEnabled(!lastSaveName_.isEmpty());
 }

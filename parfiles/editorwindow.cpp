@@ -384,11 +384,11 @@ void ParameterEditor::btnOpen_Click()
     tmpl::TemplateError terror;
     image::ReadError ierror;
     QStringList refusal;
-    if (!tmpl::LoadDataTemplate(DataTextPath, &data, &terror))
+    if (!tmpl::LoadDataTemplate(DataTextPath, LanguageIndex, &data, &terror))
         refusal = tmpl::DescribeTemplateError(DataTextPath, terror, LanguageIndex);
-    else if (!tmpl::LoadStatusTemplate(StatusTextPath, &status, &terror))
+    else if (!tmpl::LoadStatusTemplate(StatusTextPath, LanguageIndex, &status, &terror))
         refusal = tmpl::DescribeTemplateError(StatusTextPath, terror, LanguageIndex);
-    else if (!image::ReadImageFile(name, image::kValueLines, &lines, &ierror))
+    else if (!image::ReadImageFile(name, image::kValueLines, LanguageIndex, &lines, &ierror))
         refusal = image::DescribeReadError(name, ierror, LanguageIndex);
     if (!refusal.isEmpty()) {
         LastDialogFileName = oldName;
@@ -645,10 +645,10 @@ void ParameterEditor::MSFlexGrid2_Click(int col)
 
 QString ParameterEditor::saveDialog()
 {
-    const QString code = image::ReleaseCode(openDialogName_);
+    const QString code = image::ExtensionCode(openDialogName_);
     const QString filter = QStringLiteral("Parametri (*.%1d)|*.%1d").arg(code);
     const QString proposed = !lastSaveName_.isEmpty() ? lastSaveName_ : QFileInfo(source->text()).absolutePath();
-    const QString name = FileDialog(FileDialogKind::Save, this, QStringLiteral("Save File"), proposed, filter);
+    const QString name = FileDialog(FileDialogKind::Save, this, QStringLiteral("Save File"), proposed, filter, true);
     if (!name.isEmpty())
         LastDialogFileName = name;
     return name;
@@ -656,6 +656,13 @@ QString ParameterEditor::saveDialog()
 
 bool ParameterEditor::writeTo(const QString& path, bool copyOpened)
 {
+    // A file saved under another release's extension would open as that
+    // release, and its next save would cut it to that release's template.
+    const QStringList refusal = image::DescribeOtherRelease(path, image::ExtensionCode(openDialogName_), LanguageIndex);
+    if (!refusal.isEmpty()) {
+        MsgBox(JoinLines(refusal), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+        return false;
+    }
     const QStringList lines = copyOpened ? save::Dataconv(data_, opened_, shownRaw())
                                          : save::Salvafile(data_, opened_, shownRaw());
     QString reason;

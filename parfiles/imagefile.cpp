@@ -1,6 +1,5 @@
 #include "parfiles/imagefile.h"
 
-#include "link/state.h"
 #include "platform/regularfile.h"
 
 #include <QSaveFile>
@@ -17,6 +16,8 @@ QString Digits(qint64 value)
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // One line's number: blanks or tabs, an optional minus, digits, blanks or
 // tabs. Returns false when the line holds anything else; *inRange tells
@@ -125,13 +126,6 @@ quint16 DriveWord(qint64 value)
     return static_cast<quint16>(static_cast<quint64>(value) & 0xFFFFu);
 }
 
-QString ReleaseCode(const QString& fileName)
-{
-    if (fileName.size() < 3)
-        return QString();
-    return fileName.mid(fileName.size() - 3, 2);
-}
-
 QString ExtensionCode(const QString& fileName)
 {
     const qsizetype n = fileName.size();
@@ -139,13 +133,20 @@ QString ExtensionCode(const QString& fileName)
         || (fileName.at(n - 1) != QLatin1Char('d') && fileName.at(n - 1) != QLatin1Char('D')))
         return QString();
     const QString code = fileName.mid(n - 3, 2);
-    return IsDigitCode(code) ? code : QString();
+    return IsDigit(code.at(0)) && IsDigit(code.at(1)) ? code : QString();
 }
 
-bool IsDigitCode(const QString& code)
+QStringList DescribeOtherRelease(const QString& path, const QString& code, int languageIndex)
 {
-    return code.size() == 2 && code.at(0) >= QLatin1Char('0') && code.at(0) <= QLatin1Char('9')
-        && code.at(1) >= QLatin1Char('0') && code.at(1) <= QLatin1Char('9');
+    const QString found = ExtensionCode(path);
+    if (found.isEmpty() || found == code)
+        return QStringList();
+    const bool it = languageIndex == 0;
+    return QStringList{
+        (it ? QStringLiteral("Impossibile salvare il file: %1") : QStringLiteral("The file cannot be saved: %1")).arg(path),
+        (it ? QStringLiteral("L'estensione .%1d è della release %2: un file dei parametri della release %3 ha l'estensione .%4d.")
+            : QStringLiteral("The extension .%1d is release %2's: a release %3 parameter file takes the extension .%4d."))
+            .arg(found, ReleaseDisplay(found), ReleaseDisplay(code), code)};
 }
 
 QString ReleaseDisplay(const QString& code)
@@ -155,7 +156,7 @@ QString ReleaseDisplay(const QString& code)
     return code.at(0) + QLatin1String(".") + code.at(1);
 }
 
-QStringList ComposeImage(const QVector<IndexLine>& entries)
+QStringList ComposeImage(const QVector<ComposedIndex>& entries)
 {
     QStringList lines;
     lines.reserve(kLines);
@@ -259,11 +260,11 @@ qint64 ReadBudget(int count)
     return static_cast<qint64>(count) * (kMaxLineBytes + 2) + 1;
 }
 
-bool ReadImageFile(const QString& path, int count, ImageLines* out, ReadError* error)
+bool ReadImageFile(const QString& path, int count, int languageIndex, ImageLines* out, ReadError* error)
 {
     QByteArray data;
     QString reason;
-    if (!ReadRegularFile(path, ReadBudget(count), LanguageIndex, &data, &reason)) {
+    if (!ReadRegularFile(path, ReadBudget(count), languageIndex, &data, &reason)) {
         if (error)
             *error = ReadError{ReadError::Unreadable, 0, QString(), reason};
         return false;

@@ -36,16 +36,18 @@ QString SignForm(qint64 value);
 // 40960 and -24576 are the same word).
 quint16 DriveWord(qint64 value);
 
-// Release code of a file name: the two characters in front of its last
-// character ("motor.52d" -> "52", "a.hx2" -> "hx"); empty for a name of fewer
-// than three characters.
-QString ReleaseCode(const QString& fileName);
 // The release code of a parameter file's name: the two digits of a name that
 // ends in a point, two digits and d or D ("motor.52d" -> "52"); empty for
-// any other name ("press10a", "a.hx2", "motor.32"), which names no release.
+// any other name ("press10a", "a.hx2", "motor.32", "a.3xd"), which names no
+// release. The one rule for a name's release: the editor's open and save,
+// the description files, the print and the converters' targets all use it.
 QString ExtensionCode(const QString& fileName);
-// True when the code is two decimal digits (only such a code names templates).
-bool IsDigitCode(const QString& code);
+// The refusal of a name for a file of release `code` (two digits): a name
+// whose extension names another release (".30d" for a release 3.2 file)
+// would open as that release. Message lines naming the file and the
+// extension expected, Italian for language 0, English otherwise; empty for a
+// name with the release's own extension or none of a release.
+QStringList DescribeOtherRelease(const QString& path, const QString& code, int languageIndex);
 // The release as shown: first character, a point, second character ("5.2").
 // Empty for a code that is not two characters long.
 QString ReleaseDisplay(const QString& code);
@@ -53,7 +55,7 @@ QString ReleaseDisplay(const QString& code);
 // One parameter index as a writer that recomputes blocks 1 and 2 puts it:
 // block 0 holds `block0` as it stands, blocks 1 and 2 hold value + 1 and
 // value + 2 in print form.
-struct IndexLine {
+struct ComposedIndex {
     QString block0;
     qint64 value = 0;
 };
@@ -61,7 +63,7 @@ struct IndexLine {
 // The whole image from the indices that carry a parameter (at most 256, index
 // i = entries[i]): every index from entries.size() to 255 holds "-1" in
 // blocks 0, 1 and 2, and block 3 is 256 lines "-1".
-QStringList ComposeImage(const QVector<IndexLine>& entries);
+QStringList ComposeImage(const QVector<ComposedIndex>& entries);
 // Blocks 0 to 2 as given (768 lines) followed by block 3's 256 lines "-1".
 QStringList CompleteImage(QStringList blocks0to2);
 
@@ -126,8 +128,8 @@ bool ParseImage(const QByteArray& data, int count, ImageLines* out, ReadError* e
 qint64 ReadBudget(int count);
 // The same from a file, read up to ReadBudget(count): only a regular file is
 // read (a named pipe, a device or a folder is refused as unreadable, the
-// reason in the user's language).
-bool ReadImageFile(const QString& path, int count, ImageLines* out, ReadError* error);
+// reason Italian for language 0, English otherwise).
+bool ReadImageFile(const QString& path, int count, int languageIndex, ImageLines* out, ReadError* error);
 
 // The refusal as message lines naming file, line and what was found, Italian
 // for language 0, English otherwise.

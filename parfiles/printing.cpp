@@ -32,13 +32,8 @@ const char* const kAnalogOutputs[] = {
 
 int ReleaseNumber(const QString& fileName)
 {
-    int number = 0;
-    for (const QChar c : image::ReleaseCode(fileName)) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        number = number * 10 + (c.unicode() - '0');
-    }
-    return number;
+    // ExtensionCode gives two digits or nothing.
+    return image::ExtensionCode(fileName).toInt();
 }
 
 const Procedure& ProcedureFor(int releaseNumber)

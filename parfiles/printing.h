@@ -21,9 +21,8 @@ struct Procedure {
     report::Margins margins;
 };
 
-// The release number of a file: the two characters in front of the last
-// character of its name, their leading digits read as a number (0 when the
-// first is not a digit).
+// The release number of a file: the two digits of its extension .NNd read
+// as a number (image::ExtensionCode), 0 for a name that names no release.
 int ReleaseNumber(const QString& fileName);
 
 // The procedure of a release number; any number without one of its own gets

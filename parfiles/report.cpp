@@ -3,6 +3,7 @@
 #include "parfiles/fonts.h"
 
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
@@ -146,10 +147,24 @@ int Page::count(const QString& name) const
     return n;
 }
 
-Margins Clamp(const Margins& wanted, const Margins& minimum)
+Margins UsedMargins(const QPageLayout& page, const Margins& wanted)
 {
-    return Margins{std::max(wanted.left, minimum.left), std::max(wanted.right, minimum.right),
-                   std::max(wanted.top, minimum.top), std::max(wanted.bottom, minimum.bottom)};
+    // Points per unit of the layout (QPageLayout::setUnits would round them
+    // to whole points).
+    qreal perUnit = 1;
+    switch (page.units()) {
+    case QPageLayout::Millimeter: perUnit = 72 / 25.4; break;
+    case QPageLayout::Point: perUnit = 1; break;
+    case QPageLayout::Inch: perUnit = 72; break;
+    case QPageLayout::Pica: perUnit = 12; break;
+    case QPageLayout::Didot: perUnit = 0.376 * 72 / 25.4; break;
+    case QPageLayout::Cicero: perUnit = 12 * 0.376 * 72 / 25.4; break;
+    }
+    const QMarginsF minimum = page.minimumMargins();
+    // A minimum is met in whole twips: never a fraction of a twip inside it.
+    auto twips = [perUnit](qreal v) { return static_cast<int>(std::ceil(v * perUnit * kTwipsPerPoint - 1e-6)); };
+    return Margins{std::max(wanted.left, twips(minimum.left())), std::max(wanted.right, twips(minimum.right())),
+                   std::max(wanted.top, twips(minimum.top())), std::max(wanted.bottom, twips(minimum.bottom()))};
 }
 
 QVector<Page> Paginate(const QVector<Record>& records, const Layout& layout, const QSize& pageTwips,
@@ -228,27 +243,40 @@ bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout
                  const Margins& margins, const QString& title)
 {
     printer->setFullPage(true); // our origin is the paper's corner; we keep the margins
-    QPageLayout page = printer->pageLayout();
-    page.setUnits(QPageLayout::Point);
-    const QMarginsF minimum = page.minimumMargins();
+    const QPageLayout page = printer->pageLayout();
     const QRectF paper = page.fullRect(QPageLayout::Point);
     auto twips = [](qreal points) { return static_cast<int>(std::lround(points * kTwipsPerPoint)); };
-    const Margins used = Clamp(margins, Margins{twips(minimum.left()), twips(minimum.right()),
-                                                twips(minimum.top()), twips(minimum.bottom())});
+    const Margins used = UsedMargins(page, margins);
     const QVector<Page> pages = Paginate(records, layout, QSize(twips(paper.width()), twips(paper.height())), used, title);
+
+    QVector<int> wanted;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (PageWanted(printer, i + 1))
+            wanted << i;
+    }
+    if (wanted.isEmpty())
+        return true; // a range beyond the last page: nothing to print
 
     QPainter painter;
     if (!painter.begin(printer))
         return false;
     painter.scale(printer->logicalDpiX() / double(kTwipsPerInch), printer->logicalDpiY() / double(kTwipsPerInch));
-    for (int i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < wanted.size(); ++i) {
         if (i > 0 && !printer->newPage()) {
             painter.end();
             return false;
         }
-        PaintPage(&painter, pages.at(i));
+        PaintPage(&painter, pages.at(wanted.at(i)));
     }
     return painter.end();
+}
+
+bool PageWanted(const QPrinter* printer, int page)
+{
+    if (printer->printRange() != QPrinter::PageRange)
+        return true;
+    const QPageRanges ranges = printer->pageRanges();
+    return ranges.isEmpty() || ranges.contains(page);
 }
 
 } // namespace hx::report

@@ -4,6 +4,7 @@
 // painted with QPainter in twips.
 #include "parfiles/reportlayout.h"
 
+#include <QPageLayout>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -54,8 +55,10 @@ struct Margins {
     int bottom = 0;
 };
 
-// Each margin raised to the device's minimum where it is smaller.
-Margins Clamp(const Margins& wanted, const Margins& minimum);
+// The margins a print uses: each wanted margin raised to the page layout's
+// minimum margin of its side where it is smaller (that minimum taken in the
+// layout's own units and rounded up to whole twips).
+Margins UsedMargins(const QPageLayout& page, const Margins& wanted);
 
 // The report's pages: the report header once, the page header on every page,
 // one detail row per record (a row never splits: one that does not fit above
@@ -69,9 +72,14 @@ QVector<Page> Paginate(const QVector<Record>& records, const Layout& layout, con
 // paper's top-left corner.
 void PaintPage(QPainter* painter, const Page& page);
 
+// Whether the printer asks for the page (counted from 1): every page, or
+// only those of the page range that the print dialog set.
+bool PageWanted(const QPrinter* printer, int page);
+
 // Prints the records onto the printer: its paper size and minimum margins
-// decide the pages, the margins are clamped to its minimum. Returns false
-// when the printer cannot start.
+// decide the pages, the margins are clamped to its minimum, and only the
+// pages it asks for are printed (PageWanted; none when the range lies beyond
+// the last page). Returns false when the printer cannot start.
 bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout& layout,
                  const Margins& margins, const QString& title);
 

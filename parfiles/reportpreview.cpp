@@ -46,10 +46,11 @@ ReportPreview* PrintParameterFile(const print::Source& in)
     const dataenv::Command* command = dataenv::FindRecordset(QString::fromLatin1(procedure.recordset));
     const report::Layout* layout = report::FindLayout(QString::fromLatin1(procedure.report));
     Q_ASSERT(command && layout);
-    QVector<QStringList> stored;
+    // The records are built here; of the print table only its opening and
+    // its three fields are checked, none of its stored records is read.
     QString reason;
     if (!dataenv::ReadTable(*command, {QStringLiteral("variabile"), QStringLiteral("valore"), QStringLiteral("unità")},
-                            &stored, &reason)) {
+                            nullptr, &reason)) {
         const bool it = LanguageIndex == 0;
         const QString table = QString::fromLatin1(command->table);
         MsgBox(JoinLines({(it ? QStringLiteral("Impossibile aprire la tabella di stampa %1 nel database dei parametri %2.")

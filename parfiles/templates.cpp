@@ -57,10 +57,10 @@ bool Limit(const QString& field, int line, qint64* out, TemplateError* error)
     return true;
 }
 
-bool ReadFile(const QString& path, QByteArray* data, TemplateError* error)
+bool ReadFile(const QString& path, int languageIndex, QByteArray* data, TemplateError* error)
 {
     QString reason;
-    if (!ReadRegularFile(path, kMaxTemplateBytes + 1, LanguageIndex, data, &reason)) {
+    if (!ReadRegularFile(path, kMaxTemplateBytes + 1, languageIndex, data, &reason)) {
         if (error)
             *error = TemplateError{TemplateError::Unreadable, 0, QString(), reason};
         return false;
@@ -158,16 +158,16 @@ bool ParseStatusTemplate(const QByteArray& data, StatusTemplate* out, TemplateEr
     return true;
 }
 
-bool LoadDataTemplate(const QString& path, DataTemplate* out, TemplateError* error)
+bool LoadDataTemplate(const QString& path, int languageIndex, DataTemplate* out, TemplateError* error)
 {
     QByteArray data;
-    return ReadFile(path, &data, error) && ParseDataTemplate(data, out, error);
+    return ReadFile(path, languageIndex, &data, error) && ParseDataTemplate(data, out, error);
 }
 
-bool LoadStatusTemplate(const QString& path, StatusTemplate* out, TemplateError* error)
+bool LoadStatusTemplate(const QString& path, int languageIndex, StatusTemplate* out, TemplateError* error)
 {
     QByteArray data;
-    return ReadFile(path, &data, error) && ParseStatusTemplate(data, out, error);
+    return ReadFile(path, languageIndex, &data, error) && ParseStatusTemplate(data, out, error);
 }
 
 QStringList DescribeTemplateError(const QString& path, const TemplateError& error, int languageIndex)
@@ -210,9 +210,9 @@ void BuildTextFilePaths(int mode)
     static const char* const kSuffix[] = {"ita.txt", "eng.txt", "fra.txt"};
     if (mode != 1 || LanguageIndex < 0 || LanguageIndex > 2)
         return;
-    const QString code = image::ReleaseCode(LastDialogFileName);
-    if (!image::IsDigitCode(code))
-        return; // the code goes into a path: only digits may
+    const QString code = image::ExtensionCode(LastDialogFileName);
+    if (code.isEmpty())
+        return; // no release, and only digits may go into a path
     const QString folder = ProgramFolder();
     const QString suffix = QString::fromLatin1(kSuffix[LanguageIndex]);
     DataTextPath = QDir(folder).filePath(QLatin1String("dataRel") + code + suffix);

@@ -69,17 +69,20 @@ struct TemplateError {
 
 bool ParseDataTemplate(const QByteArray& data, DataTemplate* out, TemplateError* error);
 bool ParseStatusTemplate(const QByteArray& data, StatusTemplate* out, TemplateError* error);
-bool LoadDataTemplate(const QString& path, DataTemplate* out, TemplateError* error);
-bool LoadStatusTemplate(const QString& path, StatusTemplate* out, TemplateError* error);
+// The template files: only a regular file is read (a named pipe, a device or
+// a folder is refused as unreadable, the reason Italian for language 0,
+// English otherwise).
+bool LoadDataTemplate(const QString& path, int languageIndex, DataTemplate* out, TemplateError* error);
+bool LoadStatusTemplate(const QString& path, int languageIndex, StatusTemplate* out, TemplateError* error);
 
 // The refusal as message lines naming file, line and fault; Italian for
 // language 0, English otherwise.
 QStringList DescribeTemplateError(const QString& path, const TemplateError& error, int languageIndex);
 
 // Sets DataTextPath, StatusTextPath and NewTextPath from the release code of
-// LastDialogFileName and LanguageIndex ("ita.txt", "eng.txt", "fra.txt"), in
-// the program folder; only for mode 1, a language 0 to 2 and a code of two
-// digits, otherwise it changes nothing.
+// LastDialogFileName (image::ExtensionCode) and LanguageIndex ("ita.txt",
+// "eng.txt", "fra.txt"), in the program folder; only for mode 1, a language
+// 0 to 2 and a name of a release, otherwise it changes nothing.
 void BuildTextFilePaths(int mode);
 
 } // namespace hx::tmpl

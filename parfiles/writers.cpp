@@ -7,14 +7,14 @@ using image::kBlockLines;
 QStringList Salvafile(const tmpl::DataTemplate& dataTemplate, const image::ImageLines& opened,
                       const QVector<qint64>& shownRaw)
 {
-    QVector<image::IndexLine> entries;
+    QVector<image::ComposedIndex> entries;
     int row = 0;
     for (int i = 0; i < dataTemplate.lines.size(); ++i) {
         if (dataTemplate.lines.at(i).shown) {
             const qint64 raw = shownRaw.value(row++);
-            entries << image::IndexLine{image::PlainForm(raw), raw};
+            entries << image::ComposedIndex{image::PlainForm(raw), raw};
         } else {
-            entries << image::IndexLine{opened.texts.value(i), opened.values.value(i)};
+            entries << image::ComposedIndex{opened.texts.value(i), opened.values.value(i)};
         }
     }
     return image::ComposeImage(entries);

@@ -71,12 +71,12 @@ QString WithDefaultSuffix(const QString& name, const QString& suffix)
 }
 
 QString FileDialog(FileDialogKind kind, QWidget* parent, const QString& title,
-                   const QString& directory, const QString& filter)
+                   const QString& directory, const QString& filter, bool confirmOverwrite)
 {
     const bool save = kind == FileDialogKind::Save;
     const QString suffix = save ? DefaultSuffix(filter) : QString();
     if (g_seam) {
-        g_seam->requests.append(FileDialogRequest{kind, title, directory, filter, suffix, save});
+        g_seam->requests.append(FileDialogRequest{kind, title, directory, filter, suffix, confirmOverwrite});
         return g_seam->answers.isEmpty() ? QString() : WithDefaultSuffix(g_seam->answers.takeFirst(), suffix);
     }
     const QString qtFilter = QtFileFilter(filter);
@@ -86,6 +86,7 @@ QString FileDialog(FileDialogKind kind, QWidget* parent, const QString& title,
     QFileDialog dialog(parent, title, QString(), qtFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
     // A proposed name is shown in its folder.
     const QFileInfo proposed(directory);
     if (!directory.isEmpty() && !proposed.isDir()) {

@@ -17,7 +17,7 @@ struct FileDialogRequest {
     QString directory;
     QString filter;          // as the window passed it
     QString defaultSuffix;   // added to a typed name without one ("32d"); empty for none
-    bool confirmOverwrite = false; // the dialog asks before an existing file is replaced
+    bool confirmOverwrite = false; // as the window asked: the dialog asks before an existing file is replaced
 };
 
 // The windows write a filter as "display|pattern" pairs joined by "|"
@@ -39,12 +39,14 @@ QString DefaultSuffix(const QString& filter);
 QString WithDefaultSuffix(const QString& name, const QString& suffix);
 
 // Shows the dialog with QtFileFilter(filter). A save dialog asks before it
-// replaces an existing file, and gives a typed name without an extension the
+// replaces an existing file only when the window asks for that
+// (confirmOverwrite), and gives a typed name without an extension the
 // filter's DefaultSuffix before it asks, so the question is about the file
-// that will be written. The seam records `filter` as the window passed it,
-// and its answer, taken as the name the user typed, gets the same suffix.
+// that will be written. The seam records `filter` and `confirmOverwrite` as
+// the window passed them, and its answer, taken as the name the user typed,
+// gets the same suffix.
 QString FileDialog(FileDialogKind kind, QWidget* parent, const QString& title,
-                   const QString& directory, const QString& filter);
+                   const QString& directory, const QString& filter, bool confirmOverwrite = false);
 
 class FileDialogSeam {
 public:

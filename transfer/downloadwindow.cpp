@@ -278,7 +278,7 @@ void DownloadWindow::Label2_Click()
     } else {
         image::ImageLines lines;
         image::ReadError error;
-        if (!image::ReadImageFile(path, image::kLines, &lines, &error)) {
+        if (!image::ReadImageFile(path, image::kLines, LanguageIndex, &lines, &error)) {
             ShowFileRefusal(image::DescribeReadError(QDir::toNativeSeparators(path), error, LanguageIndex));
             return;
         }

@@ -180,7 +180,7 @@ void UploadWindow::Label2_Click()
 {
     HandlerGuard guard(this);
     tempo->stop();
-    const QString path = FileDialog(FileDialogKind::Save, this, QString(), QString(), UploadParamFilter(DriveRelease));
+    const QString path = FileDialog(FileDialogKind::Save, this, QString(), QString(), UploadParamFilter(DriveRelease), true);
     if (!guard.alive())
         return;
     if (path.isEmpty()) {

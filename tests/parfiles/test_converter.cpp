@@ -572,6 +572,59 @@ private slots:
         QCOMPARE(w->destinatary->text(), path("y.") + seam.requests.at(1).defaultSuffix);
     }
 
+    // A target under another release's extension is refused when the save
+    // dialog returns it, naming the extension expected; the window goes on
+    // as after a cancel, so no conversion writes it.
+    void targetOfAnotherRelease_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("good");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("3.2 as .30d") << win::CONV32 << "conv.30d" << "conv.32d"
+            << "The extension .30d is release 3.0's: a release 3.2 parameter file takes the extension .32d.";
+        QTest::newRow("4.0 as .32d") << win::CONV40 << "conv.32d" << "conv.40d"
+            << "The extension .32d is release 3.2's: a release 4.0 parameter file takes the extension .40d.";
+        QTest::newRow("5.2 as .50D") << win::CONV52 << "conv.50D" << "conv.52D"
+            << "The extension .50d is release 5.0's: a release 5.2 parameter file takes the extension .52d.";
+    }
+    void targetOfAnotherRelease()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, typed);
+        QFETCH(QString, good);
+        QFETCH(QString, why);
+        LanguageIndex = 1;
+        QVERIFY(Write(path("x.30d"), Source()));
+        QFile::remove(path(typed));
+        QFile::remove(path(good));
+        FileDialogSeam seam;
+        MsgSeam boxes;
+        seam.answers << path("x.30d") << path(typed);
+        ConverterWindow* w = Open(id);
+        w->openfile_Click();
+        w->savefile_Click();
+        QCOMPARE(seam.requests.size(), 2);
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.at(0).text, "The file cannot be saved: " + path(typed) + "\r" + why);
+        QCOMPARE(boxes.boxes.at(0).icon, MsgIcon::Critical);
+        QCOMPARE(boxes.boxes.at(0).title, QString("HX4400 Loader"));
+        QCOMPARE(w->destinatary->text(), QString());
+        QVERIFY(!w->startconversion->isEnabled());
+
+        // After a good name, a refused one leaves the good one in place.
+        seam.answers << path(good) << path(typed);
+        w->savefile_Click();
+        w->savefile_Click();
+        QCOMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(w->destinatary->text(), path(good));
+        QVERIFY(w->startconversion->isEnabled());
+        w->startconversion_Click();
+        QCOMPARE(boxes.boxes.last().text, QString("Conversion is successful terminated!"));
+        QVERIFY(QFile::exists(path(good)));
+        QVERIFY(!QFile::exists(path(typed)));
+    }
+
     // Typed "conv1": the conversion writes conv1.32d, which the editor opens.
     void typedNameGetsTheExtension()
     {
@@ -650,7 +703,7 @@ private slots:
         for (const char* lang : {"ita", "eng"}) {
             tmpl::DataTemplate t;
             tmpl::TemplateError error;
-            QVERIFY(tmpl::LoadDataTemplate(ProgramFolder() + "/dataRel" + target + lang + ".txt", &t, &error));
+            QVERIFY(tmpl::LoadDataTemplate(ProgramFolder() + "/dataRel" + target + lang + ".txt", 1, &t, &error));
             QCOMPARE(int(t.lines.size()), limit);
             for (int i = 0; i < limit; ++i) {
                 qint64 v = 0;

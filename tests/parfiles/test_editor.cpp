@@ -1,6 +1,7 @@
 // The parameter-file editor window: open, refused opens, activation and
 // selection, value entry and status bits, offscreen through the seams.
 #include "editorfixture.h"
+#include "previews.h"
 #include "support/namedpipe.h"
 
 #include <QApplication>
@@ -48,11 +49,15 @@ private slots:
         QCOMPARE(w->source->palette().color(QPalette::Base), QColor(255, 255, 192));
         QCOMPARE(w->source->palette().color(QPalette::Text), QColor(64, 64, 64));
         QCOMPARE(w->numrelease->palette().color(QPalette::Base), QColor(224, 224, 224));
-        // Print before any open does nothing, and so does Save.
+        // Save before any open does nothing: no dialog. Print does nothing
+        // either: no message, no preview.
         FileDialogSeam dialogs;
+        MsgSeam boxes;
         w->btnSave_Click();
-        w->btnPrint_Click();
         QVERIFY(dialogs.requests.isEmpty());
+        w->btnPrint_Click();
+        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(Previews().isEmpty());
     }
 
     void openShowsTheFile()

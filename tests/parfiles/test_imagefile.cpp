@@ -58,28 +58,21 @@ private slots:
         QTEST(SignForm(value), "sign");
     }
 
-    void releaseCodeOfName_data()
+    // The release as shown: the extension's first digit, a point, its second.
+    void releaseShown_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<bool>("digits");
-        QTest::newRow("motor.52d") << "motor.52d" << "52" << "5.2" << true;
-        QTest::newRow("in a folder") << "/home/u/data.dir/motor.32d" << "32" << "3.2" << true;
-        QTest::newRow("a.hx2") << "a.hx2" << "hx" << "h.x" << false;
-        QTest::newRow("upper case") << "MOTOR.40D" << "40" << "4.0" << true;
-        QTest::newRow("three characters") << "10d" << "10" << "1.0" << true;
-        QTest::newRow("too short") << "0d" << "" << "" << false;
-        QTest::newRow("empty") << "" << "" << "" << false;
-        QTest::newRow("one digit") << "x/a.5d" << ".5" << "..5" << false;
+        QTest::newRow("motor.52d") << "motor.52d" << "5.2";
+        QTest::newRow("in a folder") << "/home/u/data.dir/motor.32d" << "3.2";
+        QTest::newRow("upper case") << "MOTOR.40D" << "4.0";
+        QTest::newRow("a.hx2") << "a.hx2" << "";
+        QTest::newRow("empty") << "" << "";
     }
-    void releaseCodeOfName()
+    void releaseShown()
     {
         QFETCH(QString, name);
-        QFETCH(QString, code);
-        QCOMPARE(ReleaseCode(name), code);
-        QTEST(ReleaseDisplay(code), "shown");
-        QTEST(IsDigitCode(code), "digits");
+        QTEST(ReleaseDisplay(ExtensionCode(name)), "shown");
     }
 
     // Only a name ending in a point, two digits and d or D names a release.
@@ -110,10 +103,10 @@ private slots:
 
     void composeMarksIndicesBeyondTheParameters()
     {
-        QVector<IndexLine> entries;
+        QVector<ComposedIndex> entries;
         for (int i = 0; i < 30; ++i)
-            entries << IndexLine{QString::number(1000 + i), 1000 + i};
-        entries[3] = IndexLine{QStringLiteral(" 7 "), -5}; // a hidden index's line as it stood
+            entries << ComposedIndex{QString::number(1000 + i), 1000 + i};
+        entries[3] = ComposedIndex{QStringLiteral(" 7 "), -5}; // a hidden index's line as it stood
         const QStringList lines = ComposeImage(entries);
         QCOMPARE(lines.size(), 1024);
         QCOMPARE(lines.at(0), QString("1000"));
@@ -241,7 +234,7 @@ private slots:
         }
         ImageLines lines;
         ReadError error;
-        QVERIFY(!ReadImageFile(path, 1024, &lines, &error));
+        QVERIFY(!ReadImageFile(path, 1024, 1, &lines, &error));
         QCOMPARE(int(error.kind), kind);
         QCOMPARE(error.line, line);
         QTEST(error.found, "found");
@@ -296,10 +289,11 @@ private slots:
         QVERIFY(pipe.ok());
         const QString path = what == "pipe" ? pipe.path() : what == "folder" ? dir.filePath("x.32d") : what;
         QVERIFY(QDir().mkpath(dir.filePath("x.32d")));
-        hx::LanguageIndex = language;
+        // The reason comes in the language asked for, not the shared one.
+        hx::LanguageIndex = 1 - language;
         bool read = true;
         ReadError error;
-        QVERIFY(pipe.returnsAtOnce([&] { read = ReadImageFile(path, 768, nullptr, &error); }));
+        QVERIFY(pipe.returnsAtOnce([&] { read = ReadImageFile(path, 768, language, nullptr, &error); }));
         hx::LanguageIndex = 0;
         QVERIFY(!read);
         QCOMPARE(int(error.kind), int(ReadError::Unreadable));
@@ -311,7 +305,7 @@ private slots:
     void readerFindsAMissingFile()
     {
         ReadError error;
-        QVERIFY(!ReadImageFile("/nonexistent/motor.32d", 1024, nullptr, &error));
+        QVERIFY(!ReadImageFile("/nonexistent/motor.32d", 1024, 1, nullptr, &error));
         QCOMPARE(int(error.kind), int(ReadError::Unreadable));
         QVERIFY(!error.reason.isEmpty());
         QVERIFY(DescribeReadError("/nonexistent/motor.32d", error, 1).at(1).startsWith("The file cannot be read: "));
@@ -387,13 +381,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("x.52d");
-        QVector<IndexLine> entries;
+        QVector<ComposedIndex> entries;
         for (int i = 0; i < 44; ++i)
-            entries << IndexLine{PlainForm(i * 100 - 2000), i * 100 - 2000};
+            entries << ComposedIndex{PlainForm(i * 100 - 2000), i * 100 - 2000};
         QVERIFY(WriteImageFile(path, ComposeImage(entries)));
         ImageLines lines;
         ReadError error;
-        QVERIFY(ReadImageFile(path, 1024, &lines, &error));
+        QVERIFY(ReadImageFile(path, 1024, 1, &lines, &error));
         QCOMPARE(lines.values.at(0), qint64(-2000));
         QCOMPARE(lines.values.at(256 + 43), qint64(2301));
         QCOMPARE(lines.values.at(512 + 43), qint64(2302));

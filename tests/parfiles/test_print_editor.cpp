@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(rows.size(), records);
         tmpl::DataTemplate eng;
         tmpl::TemplateError error;
-        QVERIFY(tmpl::LoadDataTemplate(ProgramFolder() + "/dataRel" + nn + "eng.txt", &eng, &error));
+        QVERIFY(tmpl::LoadDataTemplate(ProgramFolder() + "/dataRel" + nn + "eng.txt", 1, &eng, &error));
         QStringList names;
         for (const tmpl::IndexLine& line : eng.lines) {
             if (line.shown && (statusPrinted || !line.isStatus()))

@@ -11,6 +11,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -165,6 +168,69 @@ private slots:
         QCOMPARE(msgs.boxes.at(0).icon, MsgIcon::Critical);
         QVERIFY2(msgs.boxes.at(0).text.startsWith("La stampante non si avvia.\r/nonexistent-folder/r.pdf: "),
                  qPrintable(msgs.boxes.at(0).text));
+    }
+
+    // The print dialog's page range: 60 records of the 3.2 report fill two
+    // A4 pages (54 rows, then 6); only the pages of the range are printed.
+    void printsThePageRange_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("all pages") << 0 << 0 << 2 << QStringList{"name1", "name54", "name55", "name60"} << QStringList{};
+        QTest::newRow("pages 2 to 2") << 2 << 2 << 1 << QStringList{"name55", "name60"}
+                                      << QStringList{"name1", "name54", "HX4400 Parameter File"};
+        QTest::newRow("pages 1 to 1") << 1 << 1 << 1 << QStringList{"name1", "name54", "HX4400 Parameter File"}
+                                      << QStringList{"name55"};
+        QTest::newRow("pages 1 to 2") << 1 << 2 << 2 << QStringList{"name1", "name60"} << QStringList{};
+        QTest::newRow("pages 3 to 5, beyond the last") << 3 << 5 << 0 << QStringList{} << QStringList{};
+    }
+    void printsThePageRange()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, pages);
+        QFETCH(QStringList, printed);
+        QFETCH(QStringList, left);
+        QVector<report::Record> records;
+        for (int i = 1; i <= 60; ++i)
+            records << report::Record{QString("name%1").arg(i), QString::number(i), "rpm"};
+        auto* preview = new ReportPreview(records, *report::FindLayout("DataReport32"), {50, 200, 50, 1440}, "/data/a.32d");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("r.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        if (from > 0) {
+            // As the print dialog leaves the printer for "Pages from ... to".
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        MsgSeam msgs;
+        QVERIFY(preview->printTo(&printer));
+        delete preview;
+        QVERIFY(msgs.boxes.isEmpty());
+        if (pages == 0) {
+            QVERIFY(!QFile::exists(pdf));
+            return;
+        }
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString raw = QString::fromLatin1(file.readAll());
+        QCOMPARE(int(raw.count(QRegularExpression("/Type\\s*/Page(?!s)"))), pages);
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& t : printed)
+            QVERIFY2(text.contains(QRegularExpression("\\b" + t + "\\b")), qPrintable(t));
+        for (const QString& t : left)
+            QVERIFY2(!text.contains(QRegularExpression("\\b" + t + "\\b")), qPrintable(t));
     }
 
     // The data environment's commands, and the print tables' reading.

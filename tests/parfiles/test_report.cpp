@@ -114,7 +114,7 @@ private slots:
         QTest::newRow("a.52d") << "a.52d" << 52 << "apritabella52" << "rsparameter52" << "DataReport52" << 36 << false << true << 50;
         QTest::newRow("x.hx2") << "x.hx2" << 0 << "apritabella" << "rsparameter" << "DataReport10" << 21 << true << false << 100;
         QTest::newRow("a.33d") << "a.33d" << 33 << "apritabella" << "rsparameter" << "DataReport10" << 21 << true << false << 100;
-        QTest::newRow("a.3xd: leading digit") << "a.3xd" << 3 << "apritabella" << "rsparameter" << "DataReport10" << 21 << true << false << 100;
+        QTest::newRow("a.3xd: no release") << "a.3xd" << 0 << "apritabella" << "rsparameter" << "DataReport10" << 21 << true << false << 100;
         QTest::newRow("short name") << "ab" << 0 << "apritabella" << "rsparameter" << "DataReport10" << 21 << true << false << 100;
     }
     void dispatch()
@@ -282,6 +282,62 @@ private slots:
         // 5.0: title in the report header at 1400, 7.5 pt.
         QTest::newRow("50 title") << "DataReport50" << 100 << "Label4" << 0 << QRect(617, 1500, 10000, 240) << 150 << false;
         QTest::newRow("40 heading") << "DataReport40" << 100 << "Label3" << 0 << QRect(617, 667, 4530, 567) << 360 << true;
+        // 1.1: report header 1640, page header 588 from top 100; x0 2835.
+        QTest::newRow("11 heading") << "DataReport11" << 100 << "Label3" << 0 << QRect(617, 667, 4530, 645) << 360 << true;
+        QTest::newRow("11 picture") << "DataReport11" << 100 << "Image1" << 0 << QRect(6853, 100, 3960, 570) << 0 << false;
+        QTest::newRow("11 title") << "DataReport11" << 100 << "Label4" << 0 << QRect(617, 1500, 10205, 240) << 165 << false;
+        QTest::newRow("11 Property") << "DataReport11" << 100 << "Label1" << 0 << QRect(3452, 1973, 1200, 300) << 240 << true;
+        QTest::newRow("11 Value") << "DataReport11" << 100 << "Label2" << 0 << QRect(5719, 1988, 1695, 285) << 240 << true;
+        QTest::newRow("11 upper rule") << "DataReport11" << 100 << "Line" << 0 << QRect(2885, 1907, 5100, 0) << 0 << false;
+        QTest::newRow("11 lower rule") << "DataReport11" << 100 << "Line" << 1 << QRect(2885, 2307, 5100, 0) << 0 << false;
+        QTest::newRow("11 rule at x0") << "DataReport11" << 100 << "Line" << 2 << QRect(2885, 1923, 0, 405) << 0 << false;
+        QTest::newRow("11 rule at x0 + 2268") << "DataReport11" << 100 << "Line" << 3 << QRect(5153, 1907, 0, 405) << 0 << false;
+        QTest::newRow("11 rule at x0 + 5102") << "DataReport11" << 100 << "Line" << 4 << QRect(7987, 1917, 0, 390) << 0 << false;
+        QTest::newRow("11 name row 1") << "DataReport11" << 100 << "txtvariabile" << 0 << QRect(2885, 2343, 2070, 240) << 165 << false;
+        QTest::newRow("11 value row 1") << "DataReport11" << 100 << "txtvalore" << 0 << QRect(5720, 2343, 1140, 240) << 165 << false;
+        QTest::newRow("11 unit row 2") << "DataReport11" << 100 << "TextBox1" << 1 << QRect(6854, 2598, 990, 240) << 165 << false;
+        // 1.4: report header 1215, page header 1155 holding the title, from top 100; x0 3402.
+        QTest::newRow("14 heading") << "DataReport14" << 100 << "Label3" << 0 << QRect(617, 667, 4530, 645) << 360 << true;
+        QTest::newRow("14 picture") << "DataReport14" << 100 << "Image1" << 0 << QRect(6853, 100, 3960, 570) << 0 << false;
+        QTest::newRow("14 title") << "DataReport14" << 100 << "Label4" << 0 << QRect(617, 1315, 10205, 240) << 165 << false;
+        QTest::newRow("14 Property") << "DataReport14" << 100 << "Label1" << 0 << QRect(4019, 2115, 1200, 300) << 240 << true;
+        QTest::newRow("14 Value") << "DataReport14" << 100 << "Label2" << 0 << QRect(6286, 2130, 1695, 285) << 240 << true;
+        QTest::newRow("14 upper rule") << "DataReport14" << 100 << "Line" << 0 << QRect(3452, 2049, 5100, 0) << 0 << false;
+        QTest::newRow("14 lower rule") << "DataReport14" << 100 << "Line" << 1 << QRect(3452, 2449, 5100, 0) << 0 << false;
+        QTest::newRow("14 rule at x0") << "DataReport14" << 100 << "Line" << 2 << QRect(3452, 2065, 0, 405) << 0 << false;
+        QTest::newRow("14 rule at x0 + 2268") << "DataReport14" << 100 << "Line" << 3 << QRect(5720, 2049, 0, 405) << 0 << false;
+        QTest::newRow("14 rule at x0 + 5102") << "DataReport14" << 100 << "Line" << 4 << QRect(8554, 2059, 0, 390) << 0 << false;
+        QTest::newRow("14 name row 1") << "DataReport14" << 100 << "txtvariabile" << 0 << QRect(3452, 2485, 2070, 240) << 165 << false;
+        QTest::newRow("14 value row 1") << "DataReport14" << 100 << "txtvalore" << 0 << QRect(6287, 2485, 1140, 240) << 165 << false;
+        QTest::newRow("14 unit row 2") << "DataReport14" << 100 << "TextBox1" << 1 << QRect(7421, 2740, 990, 240) << 165 << false;
+        // 2.0: report header 1215, page header 1155 holding the title, from top 100; x0 3402.
+        QTest::newRow("20 heading") << "DataReport20" << 100 << "Label3" << 0 << QRect(617, 667, 4530, 645) << 360 << true;
+        QTest::newRow("20 picture") << "DataReport20" << 100 << "Image1" << 0 << QRect(6853, 100, 3960, 570) << 0 << false;
+        QTest::newRow("20 title") << "DataReport20" << 100 << "Label4" << 0 << QRect(617, 1315, 10205, 240) << 165 << false;
+        QTest::newRow("20 Property") << "DataReport20" << 100 << "Label1" << 0 << QRect(4019, 2115, 1200, 300) << 240 << true;
+        QTest::newRow("20 Value") << "DataReport20" << 100 << "Label2" << 0 << QRect(6286, 2130, 1695, 285) << 240 << true;
+        QTest::newRow("20 upper rule") << "DataReport20" << 100 << "Line" << 0 << QRect(3452, 2049, 5100, 0) << 0 << false;
+        QTest::newRow("20 lower rule") << "DataReport20" << 100 << "Line" << 1 << QRect(3452, 2449, 5100, 0) << 0 << false;
+        QTest::newRow("20 rule at x0") << "DataReport20" << 100 << "Line" << 2 << QRect(3452, 2065, 0, 405) << 0 << false;
+        QTest::newRow("20 rule at x0 + 2268") << "DataReport20" << 100 << "Line" << 3 << QRect(5720, 2049, 0, 405) << 0 << false;
+        QTest::newRow("20 rule at x0 + 5102") << "DataReport20" << 100 << "Line" << 4 << QRect(8554, 2059, 0, 390) << 0 << false;
+        QTest::newRow("20 name row 1") << "DataReport20" << 100 << "txtvariabile" << 0 << QRect(3452, 2485, 2070, 240) << 165 << false;
+        QTest::newRow("20 value row 1") << "DataReport20" << 100 << "txtvalore" << 0 << QRect(6287, 2485, 1140, 240) << 165 << false;
+        QTest::newRow("20 unit row 2") << "DataReport20" << 100 << "TextBox1" << 1 << QRect(7421, 2740, 990, 240) << 165 << false;
+        // 3.0: report header 1640 holding the title, page header 1155, from top 100; x0 3402.
+        QTest::newRow("30 heading") << "DataReport30" << 100 << "Label3" << 0 << QRect(617, 667, 4530, 645) << 360 << true;
+        QTest::newRow("30 picture") << "DataReport30" << 100 << "Image1" << 0 << QRect(7420, 100, 3390, 570) << 0 << false;
+        QTest::newRow("30 title") << "DataReport30" << 100 << "Label4" << 0 << QRect(617, 1500, 10000, 240) << 165 << false;
+        QTest::newRow("30 Property") << "DataReport30" << 100 << "Label1" << 0 << QRect(4019, 2540, 1200, 300) << 240 << true;
+        QTest::newRow("30 Value") << "DataReport30" << 100 << "Label2" << 0 << QRect(6286, 2555, 1695, 285) << 240 << true;
+        QTest::newRow("30 upper rule") << "DataReport30" << 100 << "Line" << 0 << QRect(3452, 2474, 5100, 0) << 0 << false;
+        QTest::newRow("30 lower rule") << "DataReport30" << 100 << "Line" << 1 << QRect(3452, 2874, 5100, 0) << 0 << false;
+        QTest::newRow("30 rule at x0") << "DataReport30" << 100 << "Line" << 2 << QRect(3452, 2490, 0, 405) << 0 << false;
+        QTest::newRow("30 rule at x0 + 2268") << "DataReport30" << 100 << "Line" << 3 << QRect(5720, 2474, 0, 405) << 0 << false;
+        QTest::newRow("30 rule at x0 + 5102") << "DataReport30" << 100 << "Line" << 4 << QRect(8554, 2484, 0, 390) << 0 << false;
+        QTest::newRow("30 name row 1") << "DataReport30" << 100 << "txtvariabile" << 0 << QRect(3452, 2910, 2070, 240) << 165 << false;
+        QTest::newRow("30 value row 1") << "DataReport30" << 100 << "txtvalore" << 0 << QRect(6287, 2910, 1140, 240) << 165 << false;
+        QTest::newRow("30 unit row 2") << "DataReport30" << 100 << "TextBox1" << 1 << QRect(7421, 3165, 990, 240) << 165 << false;
     }
     void placement()
     {
@@ -317,11 +373,39 @@ private slots:
         QCOMPARE(lines.at(8).rect, QRect(3452, y + 252, 5100, 0));
     }
 
-    // Margins below the device's minimum are raised to it.
-    void clampMargins()
+    // The print's margins: each side raised to the printer's minimum margin
+    // of that side where it is smaller, that minimum given in millimetres
+    // (5, 2, 3 and 30 mm are 283.5, 113.4, 170.1 and 1700.8 twips: never
+    // inside them, so 284, 114, 171 and 1701).
+    void usedMargins()
     {
-        const report::Margins m = report::Clamp({50, 200, 100, 1440}, {283, 100, 283, 2000});
-        QCOMPARE((QList<int>{m.left, m.right, m.top, m.bottom}), (QList<int>{283, 200, 283, 2000}));
+        const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                               QPageLayout::Millimeter, QMarginsF(5, 2, 3, 30)); // left, top, right, bottom
+        const report::Margins m = report::UsedMargins(page, {50, 200, 100, 1440});
+        QCOMPARE((QList<int>{m.left, m.right, m.top, m.bottom}), (QList<int>{284, 200, 114, 1701}));
+        const report::Margins none = report::UsedMargins(page, {0, 0, 0, 0});
+        QCOMPARE((QList<int>{none.left, none.right, none.top, none.bottom}), (QList<int>{284, 171, 114, 1701}));
+        const report::Margins wide = report::UsedMargins(page, {400, 300, 200, 1800});
+        QCOMPARE((QList<int>{wide.left, wide.right, wide.top, wide.bottom}), (QList<int>{400, 300, 200, 1800}));
+    }
+
+    // The heading's face: MS Sans Serif in 1.0, 1.1, 3.2, 5.0 and 5.2,
+    // Microsoft Sans Serif in the others.
+    void headingFace_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("family");
+        for (const char* r : {"DataReport10", "DataReport11", "DataReport32", "DataReport50", "DataReport52"})
+            QTest::newRow(r) << r << "MS Sans Serif";
+        for (const char* r : {"DataReport14", "DataReport20", "DataReport30", "DataReport40"})
+            QTest::newRow(r) << r << "Microsoft Sans Serif";
+    }
+    void headingFace()
+    {
+        QFETCH(QString, report);
+        const QVector<report::Page> pages =
+            report::Paginate(Numbered(1), LayoutOf(qPrintable(report)), kA4, {50, 200, 100, 1440}, "t");
+        QTEST(Named(pages.at(0), "Label3").value(0).family, "family");
     }
 
     // A text wider than its box is painted whole, beyond the box's edges.

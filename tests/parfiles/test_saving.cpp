@@ -267,6 +267,7 @@ private slots:
         QTest::newRow("Save, up1") << "save" << "up1" << "up1.32d";
         QTest::newRow("Save, with an extension") << "save" << "copy.txt" << "copy.txt";
         QTest::newRow("close, press10a") << "close" << "press10a" << "press10a.32d";
+        QTest::newRow("Save, upper-case D") << "save" << "copy.32D" << "copy.32D";
     }
     void saveDialogOptionsAndTypedName()
     {
@@ -292,7 +293,7 @@ private slots:
         QCOMPARE(r.defaultSuffix, QString("32d"));
         QVERIFY(!QFile::exists(s.folder.path(typed)) || typed == written);
         QVERIFY(Read(s.folder.path(written)).contains("40961\r\n"));
-        if (!written.endsWith(".32d"))
+        if (!written.endsWith(".32d", Qt::CaseInsensitive))
             return;
         // The file written opens again as release 3.2 with the edits.
         Registry::instance().reset();
@@ -302,6 +303,105 @@ private slots:
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(again->numrelease->text(), QString("3.2"));
         QCOMPARE(Cell(again->MSFlexGrid1, 3, 1), QString("2500"));
+    }
+    // A release 3.2 file is never written under another release's extension:
+    // saved as backup.30d it would open as release 3.0 (31 rows), and its next
+    // save would cut indices 46 to 63 to "-1". The name is refused with a
+    // message naming the extension expected; an existing file of that name
+    // stays as it was.
+    void otherReleaseRefused_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("Save, backup.30d") << "save" << "backup.30d" << 1
+            << "The extension .30d is release 3.0's: a release 3.2 parameter file takes the extension .32d.";
+        QTest::newRow("Save, backup.52D") << "save" << "backup.52D" << 1
+            << "The extension .52d is release 5.2's: a release 3.2 parameter file takes the extension .32d.";
+        QTest::newRow("Save, Italian") << "save" << "backup.30d" << 0
+            << QString::fromUtf8("L'estensione .30d è della release 3.0: un file dei parametri della release 3.2 ha l'estensione .32d.");
+        QTest::newRow("close, backup.30d") << "close" << "backup.30d" << 1
+            << "The extension .30d is release 3.0's: a release 3.2 parameter file takes the extension .32d.";
+    }
+    void otherReleaseRefused()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, typed);
+        QFETCH(int, language);
+        QFETCH(QString, why);
+        Opened s;
+        ParameterEditor* w = s.w;
+        LanguageIndex = language;
+        Edit(w);
+        Write(s.folder.path(typed), "old\r\n");
+        s.dialogs.answers << s.folder.path(typed);
+        const QString first = (language == 0 ? "Impossibile salvare il file: " : "The file cannot be saved: ") + s.folder.path(typed);
+        if (how == "save") {
+            w->btnSave_Click();
+            QCOMPARE(Texts(s.boxes), QStringList{first + "\r" + why});
+            QCOMPARE(s.boxes.boxes[0].icon, MsgIcon::Critical);
+            QCOMPARE(s.boxes.boxes[0].title, QString("HX4400 Loader"));
+            QCOMPARE(w->salva, QString("0"));
+            QCOMPARE(w->destination->text(), QString());
+        } else {
+            // The close asks for a name again, and a name of the release is written.
+            s.boxes.answers << MsgAnswer::Yes;
+            s.dialogs.answers << s.folder.path("good.32d");
+            Registry::instance().unload(win::PARAMETER);
+            QCOMPARE(s.boxes.boxes.size(), 2);
+            QCOMPARE(s.boxes.boxes[1].text, first + "\r" + why);
+            QCOMPARE(s.dialogs.requests.size(), 3);
+            QCOMPARE(Read(s.folder.path("good.32d")), ExpectedCopied());
+        }
+        QCOMPARE(Read(s.folder.path(typed)), QByteArray("old\r\n"));
+    }
+
+    // Open, Save and open again each shipped example: every row shows the
+    // same name, value and unit, and every line of the file holds the same
+    // number as before (the editor's save writes the same numbers in its own
+    // forms).
+    void shippedExamplesSaveUnchanged_data()
+    {
+        QTest::addColumn<QString>("example");
+        for (const char* nn : {"10", "11", "14", "20", "30", "32", "40", "50", "52"})
+            QTest::newRow(nn) << QString("example%1.%1d").arg(nn);
+    }
+    void shippedExamplesSaveUnchanged()
+    {
+        QFETCH(QString, example);
+        QTemporaryDir dir;
+        const QString opened = dir.filePath(example);
+        QVERIFY(QFile::copy(QStringLiteral(HX_PARFILES_TEST_DATA "/") + example, opened));
+        const QString saved = dir.filePath("saved" + example.right(4));
+        FileDialogSeam dialogs;
+        MsgSeam boxes;
+        auto table = [](ParameterEditor* w) {
+            QStringList rows;
+            for (int r = 0; r < w->MSFlexGrid1->rowCount(); ++r)
+                rows << Cell(w->MSFlexGrid1, r, 0) + "|" + Cell(w->MSFlexGrid1, r, 1) + "|" + Cell(w->MSFlexGrid1, r, 2)
+                        + "|" + Cell(w->MSFlexGrid1, r, 3);
+            return rows;
+        };
+        ParameterEditor* w = LoadEditor();
+        Open(w, dialogs, opened);
+        QCOMPARE(w->openfile, QString("1"));
+        const QStringList before = table(w);
+        QVERIFY(before.size() > 1);
+        dialogs.answers << saved;
+        w->btnSave_Click();
+        QCOMPARE(w->salva, QString("1"));
+        Registry::instance().reset();
+        ParameterEditor* again = LoadEditor();
+        Open(again, dialogs, saved);
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(Texts(boxes).join('\n')));
+        QCOMPARE(table(again), before);
+        image::ImageLines original, written;
+        QVERIFY(image::ReadImageFile(opened, image::kLines, 1, &original, nullptr));
+        QVERIFY(image::ReadImageFile(saved, image::kLines, 1, &written, nullptr));
+        for (int k = 0; k < image::kLines; ++k)
+            QVERIFY2(written.values.at(k) == original.values.at(k),
+                     qPrintable(QString("line %1: %2, was %3").arg(k).arg(written.values.at(k)).arg(original.values.at(k))));
     }
 };
 

@@ -26,7 +26,7 @@ tmpl::DataTemplate Data(const QString& nn, const QString& lang)
 {
     tmpl::DataTemplate t;
     tmpl::TemplateError e;
-    tmpl::LoadDataTemplate(Path("dataRel" + nn + lang + ".txt"), &t, &e);
+    tmpl::LoadDataTemplate(Path("dataRel" + nn + lang + ".txt"), 1, &t, &e);
     return t;
 }
 
@@ -34,7 +34,7 @@ tmpl::StatusTemplate Status(const QString& nn, const QString& lang)
 {
     tmpl::StatusTemplate t;
     tmpl::TemplateError e;
-    tmpl::LoadStatusTemplate(Path("statusRel" + nn + lang + ".txt"), &t, &e);
+    tmpl::LoadStatusTemplate(Path("statusRel" + nn + lang + ".txt"), 1, &t, &e);
     return t;
 }
 
@@ -88,10 +88,10 @@ private slots:
                 bool ok = false;
                 if (kind == "dataRel") {
                     tmpl::DataTemplate t;
-                    ok = tmpl::LoadDataTemplate(Path(name), &t, &e);
+                    ok = tmpl::LoadDataTemplate(Path(name), 1, &t, &e);
                 } else {
                     tmpl::StatusTemplate t;
-                    ok = tmpl::LoadStatusTemplate(Path(name), &t, &e);
+                    ok = tmpl::LoadStatusTemplate(Path(name), 1, &t, &e);
                 }
                 QVERIFY2(ok, qPrintable(tmpl::DescribeTemplateError(Path(name), e, 1).join(" ")));
             }
@@ -159,7 +159,7 @@ private slots:
         const QString example = QStringLiteral(HX_PARFILES_TEST_DATA "/example%1.%1d").arg(nn);
         image::ImageLines lines;
         image::ReadError error;
-        QVERIFY2(image::ReadImageFile(example, 1024, &lines, &error),
+        QVERIFY2(image::ReadImageFile(example, 1024, 1, &lines, &error),
                  qPrintable(image::DescribeReadError(example, error, 1).join(" ")));
         for (int k = 0; k < 1024; ++k) {
             const QString& text = lines.texts.at(k);

@@ -116,7 +116,7 @@ private slots:
         f.close();
         DataTemplate t;
         TemplateError error;
-        const bool ok = LoadDataTemplate(path, &t, &error);
+        const bool ok = LoadDataTemplate(path, 1, &t, &error);
         QCOMPARE(int(error.fault), fault);
         QCOMPARE(ok, fault == TemplateError::None);
         if (ok) {
@@ -215,7 +215,7 @@ private slots:
     {
         DataTemplate t;
         TemplateError error;
-        QVERIFY(!LoadDataTemplate("/nonexistent/dataRel32ita.txt", &t, &error));
+        QVERIFY(!LoadDataTemplate("/nonexistent/dataRel32ita.txt", 1, &t, &error));
         QCOMPARE(error.fault, TemplateError::Unreadable);
         const QStringList message = DescribeTemplateError("/nonexistent/dataRel32ita.txt", error, 1);
         QCOMPARE(message.at(0), QString("Description file refused: /nonexistent/dataRel32ita.txt"));
@@ -228,25 +228,26 @@ private slots:
         QTemporaryDir dir;
         NamedPipe pipe(dir.filePath("dataRel32eng.txt"));
         QVERIFY(pipe.ok());
-        LanguageIndex = 1;
+        // The reason comes in the language asked for, not the shared one.
+        LanguageIndex = 0;
         DataTemplate data;
         StatusTemplate status;
         TemplateError error;
         bool loaded = true;
-        QVERIFY(pipe.returnsAtOnce([&] { loaded = LoadDataTemplate(pipe.path(), &data, &error); }));
+        QVERIFY(pipe.returnsAtOnce([&] { loaded = LoadDataTemplate(pipe.path(), 1, &data, &error); }));
         QVERIFY(!loaded);
         QCOMPARE(error.fault, TemplateError::Unreadable);
         QCOMPARE(DescribeTemplateError(pipe.path(), error, 1),
                  (QStringList{"Description file refused: " + pipe.path(),
                               "The file cannot be read: it is a named pipe (FIFO), not a regular file."}));
-        QVERIFY(pipe.returnsAtOnce([&] { loaded = LoadStatusTemplate(pipe.path(), &status, &error); }));
+        QVERIFY(pipe.returnsAtOnce([&] { loaded = LoadStatusTemplate(pipe.path(), 1, &status, &error); }));
         QVERIFY(!loaded);
         QCOMPARE(error.fault, TemplateError::Unreadable);
-        QVERIFY(!LoadStatusTemplate(dir.path(), &status, &error));
+        QVERIFY(!LoadStatusTemplate(dir.path(), 1, &status, &error));
         QCOMPARE(DescribeTemplateError(dir.path(), error, 1).at(1),
                  QString("The file cannot be read: it is a folder, not a file."));
-        LanguageIndex = 0;
-        QVERIFY(!LoadDataTemplate(dir.path(), &data, &error));
+        LanguageIndex = 1;
+        QVERIFY(!LoadDataTemplate(dir.path(), 0, &data, &error));
         QCOMPARE(DescribeTemplateError(dir.path(), error, 0).at(1),
                  QString::fromUtf8("Impossibile leggere il file: è una cartella, non un file."));
     }

@@ -320,7 +320,8 @@ private slots:
 
     // A save dialog whose filter holds one pattern gives a typed name
     // without an extension that pattern's; the seam records the suffix and
-    // the overwrite question and takes its answer as the typed name.
+    // the overwrite question as the caller asked for it, and takes its answer
+    // as the typed name.
     void saveDialogDefaultSuffix_data()
     {
         QTest::addColumn<int>("kind");
@@ -347,16 +348,19 @@ private slots:
         QTest::newRow("wildcard") << save << "Parametri (*.xxd)|*.*d" << "/tmp/x" << "" << true << "/tmp/x";
         QTest::newRow("open dialog") << open << "Parametri (*.32d)|*.32d" << "/tmp/x" << "" << false << "/tmp/x";
         QTest::newRow("cancelled") << save << "Parametri (*.32d)|*.32d" << "" << "32d" << true << "";
+        QTest::newRow("save without the question") << save << "Parametri (*.32d)|*.32d" << "/tmp/up1" << "32d" << false
+                                                   << "/tmp/up1.32d";
     }
     void saveDialogDefaultSuffix()
     {
         QFETCH(int, kind);
         QFETCH(QString, filter);
         QFETCH(QString, typed);
+        QFETCH(bool, confirm);
         FileDialogSeam seam;
         if (!typed.isEmpty())
             seam.answers << typed;
-        QTEST(FileDialog(FileDialogKind(kind), nullptr, "T", "/tmp", filter), "name");
+        QTEST(FileDialog(FileDialogKind(kind), nullptr, "T", "/tmp", filter, confirm), "name");
         QCOMPARE(seam.requests.size(), 1);
         QCOMPARE(seam.requests[0].filter, filter);
         QTEST(seam.requests[0].defaultSuffix, "suffix");
@@ -365,8 +369,16 @@ private slots:
 
     // Qt's dialog, typed "up1" beside an existing up1.32d: the suffix comes
     // first, so the overwrite question names up1.32d, and Yes gives that name.
+    // The question comes only when the caller asks for it.
+    void saveDialogAsksAboutTheFileWritten_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("asked for the question") << true;
+        QTest::newRow("not asked for it") << false;
+    }
     void saveDialogAsksAboutTheFileWritten()
     {
+        QFETCH(bool, confirm);
         QTemporaryDir dir;
         QFile existing(dir.filePath("up1.32d"));
         QVERIFY(existing.open(QIODevice::WriteOnly));
@@ -391,10 +403,13 @@ private slots:
             }
         });
         user.start();
-        const QString name = FileDialog(FileDialogKind::Save, nullptr, "Save", dir.path(), "Parametri (*.32d)|*.32d");
+        const QString name = FileDialog(FileDialogKind::Save, nullptr, "Save", dir.path(), "Parametri (*.32d)|*.32d", confirm);
         user.stop();
         QCOMPARE(suffix, QString("32d"));
-        QVERIFY2(question.contains("up1.32d"), qPrintable(question));
+        if (confirm)
+            QVERIFY2(question.contains("up1.32d"), qPrintable(question));
+        else
+            QVERIFY2(question.isEmpty(), qPrintable(question));
         QCOMPARE(name, dir.filePath("up1.32d"));
     }
 
