@@ -24,7 +24,7 @@ QWidget* outerOf(Form* f)
 
 } // namespace
 
-WorkLock::WorkLock(const Form* keep)
+WorkLock::WorkLock(const Form* keep, const QList<QWidget*>& keepOff)
 {
     for (QAction* a : MenuItems::instance().all()) {
         actions_.append({a, a->isEnabled()});
@@ -41,6 +41,7 @@ WorkLock::WorkLock(const Form* keep)
         if (f && f != keep)
             off.append(outerOf(f));
     }
+    off.append(keepOff);
     for (QWidget* w : off) {
         widgets_.append({w, !w->testAttribute(Qt::WA_ForceDisabled)});
         w->setEnabled(false);

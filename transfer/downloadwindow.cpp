@@ -230,7 +230,12 @@ void DownloadWindow::Command2_Click()
     showResult(kNoError, kGreen);
     Command2->setEnabled(false);
     opzione[0]->setEnabled(true);
-    opzione[1]->setEnabled(DriveRelease != 0);
+    // A drive without firmware (release 0) takes no parameters: a
+    // "Parametri" chosen for an earlier drive gives way to "Programma".
+    const bool parameters = DriveRelease != 0;
+    opzione[1]->setEnabled(parameters);
+    if (!parameters && opzione[1]->isChecked())
+        opzione[0]->setChecked(true);
     Label2->setEnabled(true);
     verified_ = true;
 }

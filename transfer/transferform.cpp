@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QProgressBar>
 
 namespace hx {
@@ -17,33 +16,6 @@ namespace hx {
 namespace {
 
 const QColor kGrey(0xE0, 0xE0, 0xE0);
-
-// A window's own controls off for the length of a transfer, back as they
-// were afterwards (unless the window went meanwhile).
-class ControlsOff {
-public:
-    ControlsOff(const Form* form, const QList<QWidget*>& controls) : form_(form)
-    {
-        for (QWidget* w : controls) {
-            saved_.append({w, !w->testAttribute(Qt::WA_ForceDisabled)});
-            w->setEnabled(false);
-        }
-    }
-    ~ControlsOff()
-    {
-        if (form_->isUnloaded())
-            return;
-        for (const auto& [w, enabled] : saved_)
-            if (w)
-                w->setEnabled(enabled);
-    }
-    ControlsOff(const ControlsOff&) = delete;
-    ControlsOff& operator=(const ControlsOff&) = delete;
-
-private:
-    const Form* form_;
-    QList<QPair<QPointer<QWidget>, bool>> saved_;
-};
 
 int floorDiv(int a, int b)
 {
@@ -86,8 +58,7 @@ bool TransferForm::queryClose()
 
 TransferOutcome TransferForm::runTransfer(int maximum, bool intoDrive, const Job& job)
 {
-    WorkLock lock(this);
-    ControlsOff own(this, ownControls());
+    WorkLock lock(this, ownControls());
     running_ = true;
     cancel_ = false;
     if (intoDrive)

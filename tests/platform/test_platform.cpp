@@ -225,10 +225,17 @@ private slots:
         Form* b = reg.show("B");
         Form* c = reg.show("C");
         c->setEnabled(false);
+        // Two controls of the working window named to the lock, one of them
+        // off already.
+        auto* own = new QLineEdit(b);
+        auto* ownOff = new QLineEdit(b);
+        ownOff->setEnabled(false);
         int fired = 0;
         QObject::connect(on, &QAction::triggered, &main, [&fired] { ++fired; });
         {
-            WorkLock lock(b);
+            WorkLock lock(b, {own, ownOff});
+            QVERIFY(!own->isEnabled());
+            QVERIFY(!ownOff->isEnabled());
             QVERIFY(!on->isEnabled());
             QVERIFY(!off->isEnabled());
             QVERIFY(!bar->isEnabled());
@@ -244,6 +251,8 @@ private slots:
         QVERIFY(a->isEnabled());
         QVERIFY(b->isEnabled());
         QVERIFY(!c->isEnabled());
+        QVERIFY(own->isEnabled());
+        QVERIFY(!ownOff->isEnabled());
         MenuItems::instance().clear();
     }
 

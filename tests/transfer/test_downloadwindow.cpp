@@ -93,6 +93,8 @@ private slots:
     void italianCaptions();
     void closeDuringTransfer_data();
     void closeDuringTransfer();
+    void startLabel();
+    void verifyBesideStatusBox();
 
 private:
     DownloadWindow* open();
@@ -236,7 +238,10 @@ void DownloadWindowTest::steps()
 
 void DownloadWindowTest::verify_data()
 {
-    QTest::addColumn<QString>("drive"); // good, blank, normal, no port
+    // good, blank, normal, no port; "blank after parameters": a good 3.200
+    // verified and "Parametri" chosen, then the port chosen again and a
+    // drive without firmware verified.
+    QTest::addColumn<QString>("drive");
     QTest::addColumn<int>("release");   // of the simulated drive
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("driveRelease");
@@ -246,6 +251,8 @@ void DownloadWindowTest::verify_data()
     QTest::newRow("3200 in download mode") << "good" << 3200 << "No error" << 3200 << true << 995;
     QTest::newRow("5200 in download mode") << "good" << 5200 << "No error" << 5200 << true << 973;
     QTest::newRow("blank drive") << "blank" << 3200 << "No error" << 0 << false << 0;
+    QTest::newRow("blank drive after a 3200 with Parameter chosen")
+        << "blank after parameters" << 3200 << "No error" << 0 << false << 995;
     QTest::newRow("never in download mode") << "normal" << 3200 << "Timeout error" << 0 << false << 0;
     QTest::newRow("a port that will not open") << "no port" << 3200 << "Timeout error" << 0 << false << 0;
 }
@@ -263,6 +270,7 @@ void DownloadWindowTest::verify()
     fx_ = std::make_unique<Fixture>(release);
     QVERIFY(fx_->ok);
     DriveRelease = 1234;
+    const bool blank = drive.startsWith("blank");
     if (drive == "blank")
         fx_->drive().setFirmwareValid(false);
     if (drive == "normal")
@@ -275,6 +283,14 @@ void DownloadWindowTest::verify()
 
     DownloadWindow* w = open();
     QVERIFY(w);
+    if (drive == "blank after parameters") {
+        choosePort(w, 0);
+        w->Command2->click();
+        QCOMPARE(w->errorcom->text(), QString("No error"));
+        w->opzione[1]->click();
+        QVERIFY(w->opzione[1]->isChecked());
+        fx_->drive().setFirmwareValid(false);
+    }
     choosePort(w, port);
     fx_->boxes.clear();
     // What the window shows while the communication error is up.
@@ -287,6 +303,9 @@ void DownloadWindowTest::verify()
     QCOMPARE(DriveNumber, 0);
     QCOMPARE(CmdCodeAddr, codeAddr);
     QCOMPARE(w->opzione[1]->isEnabled(), parameters);
+    // "Programma" chosen: a disabled "Parametri" is never the choice.
+    QVERIFY(w->opzione[0]->isChecked());
+    QVERIFY(!w->opzione[1]->isChecked());
     const bool good = result == "No error";
     QCOMPARE(textColour(w->errorcom), good ? kGreen : kRed);
     QCOMPARE(w->Label2->isEnabled(), good);
@@ -315,7 +334,15 @@ void DownloadWindowTest::verify()
         QVERIFY(others.isEmpty());
     }
 
-    if (drive == "blank") {
+    if (good) {
+        // The start offers the firmware download (the dialog is cancelled).
+        QTest::mouseClick(w->Label2, Qt::LeftButton);
+        QCOMPARE(fx_->dialogs.requests.size(), 1);
+        QCOMPARE(fx_->dialogs.requests.first().title, QString("Download Program"));
+        QCOMPARE(fx_->dialogs.requests.first().filter, QString("Programma (*.hex)|*.hex"));
+    }
+
+    if (blank) {
         // Kept as it always was: "Programma" clicked enables "Parametri".
         w->opzione[0]->click();
         QVERIFY(w->opzione[1]->isEnabled());
@@ -790,6 +817,32 @@ void DownloadWindowTest::closeDuringTransfer()
         QVERIFY(MenuEnabled("UpPar", 2));
         QVERIFY(info->isEnabled());
     }
+}
+
+void DownloadWindowTest::startLabel()
+{
+    DownloadWindow* w = verified(false);
+    QVERIFY(w);
+    transfertest::CheckStartLabel(w->Label2, w);
+}
+
+// The Verify button and the status box side by side, both in sight.
+void DownloadWindowTest::verifyBesideStatusBox()
+{
+    DownloadWindow* w = open();
+    QVERIFY(w);
+    QTRY_VERIFY(w->isVisible());
+    QVERIFY(w->Command2->isVisible());
+    QVERIFY(w->errorcom->isVisible());
+    const QRect button(w->Command2->mapTo(w, QPoint(0, 0)), w->Command2->size());
+    const QRect box(w->errorcom->mapTo(w, QPoint(0, 0)), w->errorcom->size());
+    QVERIFY2(!button.intersects(box), qPrintable(QString("Verify %1,%2 %3x%4, status box %5,%6 %7x%8")
+                                                     .arg(button.x()).arg(button.y()).arg(button.width())
+                                                     .arg(button.height()).arg(box.x()).arg(box.y())
+                                                     .arg(box.width()).arg(box.height())));
+    // Both wholly inside the window.
+    QVERIFY(w->rect().contains(button));
+    QVERIFY(w->rect().contains(box));
 }
 
 QTEST_MAIN(DownloadWindowTest)

@@ -62,6 +62,7 @@ private slots:
     void closeDuringTransfer();
     void keypadMarksAtClose_data();
     void keypadMarksAtClose();
+    void startLabel();
 
 private:
     // Upload Par, then the first good poll.
@@ -344,6 +345,7 @@ void UploadWindowTest::closeDuringTransfer_data()
     QTest::addColumn<bool>("mainWindow"); // else the upload window
     QTest::addColumn<bool>("abort");
 
+    QTest::newRow("window, No") << false << false;
     QTest::newRow("window, Yes") << false << true;
     QTest::newRow("main window, No") << true << false;
     QTest::newRow("main window, Yes") << true << true;
@@ -368,6 +370,7 @@ void UploadWindowTest::closeDuringTransfer()
     QTest::mouseClick(w->Label2, Qt::LeftButton);
 
     QCOMPARE(fx_->boxes.size(), 1);
+    QCOMPARE(fx_->boxes.first().title, QString("HX4400 Loader"));
     QCOMPARE(fx_->boxes.first().text, QString("Abort the transfer in progress?"));
     QCOMPARE(fx_->boxes.first().buttons, MsgButtons::YesNo);
     if (!abort) {
@@ -416,6 +419,13 @@ void UploadWindowTest::keypadMarksAtClose()
     QCOMPARE(KeypadUnlocked, unlocked);
     QCOMPARE(MenuChecked("Keylock", 13), !unlocked);
     QCOMPARE(MenuChecked("Keyunlocked", 14), unlocked);
+}
+
+void UploadWindowTest::startLabel()
+{
+    UploadWindow* w = ready();
+    QVERIFY(w);
+    transfertest::CheckStartLabel(w->Label2, w);
 }
 
 QTEST_MAIN(UploadWindowTest)

@@ -17,11 +17,14 @@
 #include "shell/mainwindow.h"
 #include "support/simlink.h"
 #include "transfer/transferform.h"
+#include "widgets/linklabel.h"
 
 #include <QAction>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QTimer>
+#include <QtTest>
 #include <functional>
 #include <memory>
 
@@ -151,6 +154,64 @@ public:
     std::function<void(const hx::MsgRecord&)> onBox;
     hxsim::Power onMeans = hxsim::Power::Download; // what "switch on" does
 };
+
+// The background the start label draws (its corner, clear of the text and of
+// the focus frame).
+inline QColor DrawnBackground(QWidget* label)
+{
+    return label->grab().toImage().pixelColor(0, 0);
+}
+
+// Records the key presses that reach a widget.
+class KeySpy : public QObject {
+public:
+    explicit KeySpy(QWidget* w) { w->installEventFilter(this); }
+    QList<int> keys;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+            keys << static_cast<QKeyEvent*>(e)->key();
+        return false;
+    }
+};
+
+// The start label of a transfer window that allows a start: the mouse over
+// it underlines it on (192, 192, 192), the mouse on the window's free area
+// takes both back to (224, 224, 224), the text stays (128, 0, 0); a key the
+// label does not handle goes on to the window.
+inline void CheckStartLabel(hx::LinkLabel* label, QWidget* window)
+{
+    const QColor rest(224, 224, 224);
+    const QColor hover(192, 192, 192);
+    const QColor text(128, 0, 0);
+    QVERIFY(label->isEnabled() && label->isVisible());
+    // The window's corner lies outside every frame.
+    const QPoint free(1, 1);
+    QCOMPARE(window->childAt(free), nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        QTest::mouseMove(window, free);
+        QTRY_VERIFY(!label->font().underline());
+        QCOMPARE(DrawnBackground(label), rest);
+        QCOMPARE(label->palette().color(QPalette::WindowText), text);
+
+        QTest::mouseMove(label, label->rect().center());
+        QTRY_VERIFY(label->font().underline());
+        QCOMPARE(DrawnBackground(label), hover);
+        QCOMPARE(label->palette().color(QPalette::WindowText), text);
+    }
+    QTest::mouseMove(window, free);
+    QTRY_VERIFY(!label->font().underline());
+    QCOMPARE(DrawnBackground(label), rest);
+
+    // Keys that are not the label's own reach the window.
+    KeySpy spy(window);
+    label->setFocus();
+    for (int key : {int(Qt::Key_Escape), int(Qt::Key_A), int(Qt::Key_F5)})
+        QTest::keyClick(label, Qt::Key(key));
+    QCOMPARE(spy.keys, QList<int>({Qt::Key_Escape, Qt::Key_A, Qt::Key_F5}));
+}
 
 inline QByteArray ReadAll(const QString& path)
 {
