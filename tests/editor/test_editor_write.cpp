@@ -3,6 +3,8 @@
 // the notch/I2T interlock, the 16-bit guard and the exchange variables.
 #include "editorfixture.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 #include <algorithm>
 
@@ -65,18 +67,29 @@ class TestEditorWrite : public QObject {
     EditorWindow* w = nullptr;
 
     // Opens the editor on a drive of the release with some words preset,
-    // activates it and forgets the load's traffic.
-    bool open(int release = 3200, const QString& presets = QString())
+    // activates it and forgets the load's traffic. With a work area the
+    // editor opens in a sub-window of it, as inside the main window.
+    bool open(int release = 3200, const QString& presets = QString(), QMdiArea* area = nullptr)
     {
         fx.reset(); // one drive and one editor at a time
         fx = std::make_unique<Fixture>(release);
         Presets(*fx, presets);
+        if (area) {
+            Registry::instance().setHost(
+                [area](Form* f) {
+                    QMdiSubWindow* sub = area->addSubWindow(f);
+                    f->show();
+                    sub->show();
+                },
+                [area](Form* f) { area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(f->parentWidget())); });
+        }
         w = fx->open();
         if (!w)
             return false;
 
-        QApplication::setActiveWindow(w);
-        if (!QTest::qWaitForWindowActive(w))
+        QWidget* window = area ? area->window() : w;
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window))
             return false;
         fx->clearTraffic();
         return true;
@@ -572,10 +585,47 @@ private slots:
         }
     }
 
-    // An entry not committed when the editor closes is dropped.
-    void uncommittedEntriesAreDropped()
+    // An exchange variable's entry is committed by the focus moving to
+    // another control of the editor, not by another window taking it.
+    void exchangeVariableCommitsOnFocus()
     {
         QVERIFY(open(5200));
+        QLineEdit* var01 = w->box("var01");
+        ShowPageOf(var01);
+        var01->setFocus();
+        var01->selectAll();
+        QTest::keyClicks(var01, "12");
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(!var01->hasFocus());
+        QVERIFY(fx->traffic().isEmpty());
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        var01->setFocus();
+        w->box("var02")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(fx->traffic(), QStringList{"W 958=12"});
+    }
+
+    // An entry not committed when the editor closes is dropped. Inside the
+    // main window's work area, hiding the closing sub-window moves the focus
+    // on to the next control of the editor, which would commit the entry.
+    void uncommittedEntriesAreDropped_data()
+    {
+        QTest::addColumn<bool>("inWorkArea");
+        QTest::newRow("a window of its own") << false;
+        QTest::newRow("in a work area") << true;
+    }
+    void uncommittedEntriesAreDropped()
+    {
+        QFETCH(bool, inWorkArea);
+        QMdiArea area;
+        area.resize(1280, 960);
+        if (inWorkArea)
+            area.show();
+        QVERIFY(open(5200, QString(), inWorkArea ? &area : nullptr));
+        QCOMPARE(w->parentWidget() == nullptr, !inWorkArea);
         // The exchange variable keeps its entry without the focus; the speed
         // reference has the focus when the window closes.
         QTest::keyClicks(w->box("var02"), "5");
@@ -585,8 +635,10 @@ private slots:
         QVERIFY(velrif->hasFocus());
         Editor(velrif)->selectAll();
         QTest::keyClicks(velrif, "777");
+        QVERIFY(velrif->hasPendingEntry());
         Registry::instance().unload(win::MENUPAR);
         QCOMPARE(fx->traffic(), QStringList{"R 640"});
+        fx.reset(); // before the work area goes
     }
 };
 
