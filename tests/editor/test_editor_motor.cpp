@@ -307,8 +307,9 @@ private slots:
         QComboBox* list = w->changemotor;
         const QString before = shownMotor();
         if (how == "wheel") {
+            QCOMPARE(list->focusPolicy(), Qt::StrongFocus); // a click or Tab, not the wheel
             WheelDown(list);
-            QVERIFY(!list->hasFocus()); // the wheel gives it no focus
+            QVERIFY(!list->hasFocus());
         } else if (how == "focused wheel") {
             list->setFocus();
             WheelDown(list);

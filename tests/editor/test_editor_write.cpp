@@ -585,27 +585,46 @@ private slots:
         }
     }
 
-    // An exchange variable's entry is committed by the focus moving to
-    // another control of the editor, not by another window taking it.
-    void exchangeVariableCommitsOnFocus()
+    // A typed entry is committed by the focus moving to another control of
+    // the editor, not by a control of another window (a message box) taking
+    // it.
+    void focusCommitsWithinTheEditor_data()
     {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("exchange variable") << "var01" << "var02" << "W 958=12";
+        QTest::newRow("numeric field") << "velrif" << "vkp" << "W 697=12"; // on one page
+    }
+    void focusCommitsWithinTheEditor()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, next);
+        QFETCH(QString, write);
         QVERIFY(open(5200));
-        QLineEdit* var01 = w->box("var01");
-        ShowPageOf(var01);
-        var01->setFocus();
-        var01->selectAll();
-        QTest::keyClicks(var01, "12");
+        QWidget* f = w->control(field);
+        ShowPageOf(f);
+        f->setFocus();
+        QLineEdit* typed = qobject_cast<QLineEdit*>(f) ? qobject_cast<QLineEdit*>(f) : Editor(w->num(field));
+        typed->selectAll();
+        QTest::keyClicks(f, "12");
+        // Another window with a control that takes the focus.
         QWidget elsewhere;
+        auto* other = new QLineEdit(&elsewhere);
         elsewhere.show();
         QApplication::setActiveWindow(&elsewhere);
         QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-        QVERIFY(!var01->hasFocus());
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QVERIFY(!f->hasFocus());
         QVERIFY(fx->traffic().isEmpty());
         QApplication::setActiveWindow(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
-        var01->setFocus();
-        w->box("var02")->setFocus(Qt::TabFocusReason);
-        QCOMPARE(fx->traffic(), QStringList{"W 958=12"});
+        f->setFocus();
+        QTRY_VERIFY(f->hasFocus());
+        QVERIFY(fx->traffic().isEmpty());
+        w->control(next)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(fx->traffic(), QStringList{write});
     }
 
     // An entry not committed when the editor closes is dropped. Inside the
@@ -614,28 +633,36 @@ private slots:
     void uncommittedEntriesAreDropped_data()
     {
         QTest::addColumn<bool>("inWorkArea");
-        QTest::newRow("a window of its own") << false;
-        QTest::newRow("in a work area") << true;
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("a window of its own") << false << "velrif";
+        QTest::newRow("in a work area, the focus on a number") << true << "velrif";
+        QTest::newRow("in a work area, the focus on a variable") << true << "var02";
     }
     void uncommittedEntriesAreDropped()
     {
         QFETCH(bool, inWorkArea);
+        QFETCH(QString, focused);
         QMdiArea area;
         area.resize(1280, 960);
         if (inWorkArea)
             area.show();
         QVERIFY(open(5200, QString(), inWorkArea ? &area : nullptr));
         QCOMPARE(w->parentWidget() == nullptr, !inWorkArea);
-        // The exchange variable keeps its entry without the focus; the speed
-        // reference has the focus when the window closes.
-        QTest::keyClicks(w->box("var02"), "5");
+        // An entry in the speed reference and one in an exchange variable;
+        // one of them has the focus when the window closes, the other kept
+        // its entry without the focus.
         NumEdit* velrif = w->num("velrif");
-        ShowPageOf(velrif);
-        velrif->setFocus();
-        QVERIFY(velrif->hasFocus());
+        QLineEdit* var02 = w->box("var02");
+        QWidget* withFocus = focused == "velrif" ? static_cast<QWidget*>(velrif) : var02;
+        ShowPageOf(withFocus);
+        withFocus->setFocus();
+        QVERIFY(withFocus->hasFocus());
         Editor(velrif)->selectAll();
         QTest::keyClicks(velrif, "777");
+        var02->selectAll();
+        QTest::keyClicks(var02, "5");
         QVERIFY(velrif->hasPendingEntry());
+        QVERIFY(withFocus->hasFocus());
         Registry::instance().unload(win::MENUPAR);
         QCOMPARE(fx->traffic(), QStringList{"R 640"});
         fx.reset(); // before the work area goes
