@@ -97,7 +97,8 @@ bool FitsWord(double raw);
 
 // What a change of a writable numeric field writes: its word and the factor
 // of the value text, the mirror twin that takes its value before each write,
-// and the fields whose maximum follows its value after each write.
+// the fields whose maximum follows its value after each write, and whether
+// it writes on 32xx drives only.
 struct NumericWrite {
     const char* field;
     WordRef word;
