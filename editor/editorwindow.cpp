@@ -16,7 +16,6 @@
 #include "platform/windowids.h"
 #include "widgets/numedit.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -30,6 +29,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace hx {
 
@@ -38,7 +38,6 @@ using namespace editor;
 namespace {
 
 const QColor kGrey(224, 224, 224); // window, groups and labels
-const QColor kMarkTint(255, 221, 170);
 
 void paintBackground(QWidget* w)
 {
@@ -66,14 +65,6 @@ protected:
         setTristate(false);
     }
 };
-
-// The nearest ancestor that is a window or a sub-window of a work area.
-const QWidget* WindowOf(const QWidget* w)
-{
-    while (w && !w->isWindow() && w->windowType() != Qt::SubWindow)
-        w = w->parentWidget();
-    return w;
-}
 
 // The tree: key, text, image key; the last node for 5200 only.
 struct Node {
@@ -132,9 +123,36 @@ void EntryBox::keyPressEvent(QKeyEvent* event)
 void EntryBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    const QWidget* next = QApplication::focusWidget();
-    if (pending_ && next && next != this && WindowOf(next) == WindowOf(this))
+    if (pending_ && FocusMovedWithinWindow(this))
         commit();
+}
+
+// ---- PickList ----
+
+PickList::PickList(QWidget* parent) : QComboBox(parent)
+{
+    setFocusPolicy(Qt::StrongFocus); // never by the wheel
+    connect(this, &QComboBox::activated, this, [this] {
+        if (!moving_)
+            emit picked(); // a pick in the open list
+    });
+}
+
+void PickList::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex() >= 0) {
+        event->accept();
+        emit picked(); // last: the handler may close the window
+        return;
+    }
+    moving_ = true;
+    QComboBox::keyPressEvent(event);
+    moving_ = false;
+}
+
+void PickList::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
 }
 
 // ---- EditorWindow ----
@@ -298,19 +316,23 @@ void EditorWindow::buildPages(QWidget* area)
                 break;
             }
             case Kind::List: {
-                auto* l = new QComboBox(parent);
                 if (name == QLatin1String("type_motor")) {
+                    auto* l = new QComboBox(parent);
                     for (const char* s : kMotorSeries)
                         l->addItem(QLatin1String(s));
                     l->setCurrentIndex(-1);
                     type_motor = l;
                     connect(l, &QComboBox::activated, this, [this] { type_motor_Click(); });
+                    field = l;
                 } else {
+                    // A motor is copied, and written, only when its code is
+                    // picked.
+                    auto* l = new PickList(parent);
                     l->setEnabled(false);
                     changemotor = l;
-                    connect(l, &QComboBox::activated, this, [this] { changemotor_Click(); });
+                    connect(l, &PickList::picked, this, [this] { changemotor_Click(); });
+                    field = l;
                 }
-                field = l;
                 break;
             }
             case Kind::Unit:
@@ -439,8 +461,8 @@ void EditorWindow::setUnconfirmed(QWidget* w, bool on)
     w->setAccessibleDescription(note);
     if (on) {
         QPalette pal = w->palette();
-        pal.setColor(QPalette::Base, kMarkTint);
-        pal.setColor(QPalette::Window, kMarkTint);
+        pal.setColor(QPalette::Base, MarkTint());
+        pal.setColor(QPalette::Window, MarkTint());
         w->setPalette(pal);
         w->setAutoFillBackground(true);
     } else {

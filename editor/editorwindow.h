@@ -5,13 +5,17 @@
 // reads every parameter; a four-second timer refreshes the live values and
 // watches the link; every change of a writable field is written at once.
 //
-// Values set by code (the read pass, the live refresh, mirror copies, limit
-// links) never write: only the user's entries do.
+// A numeric field set by code raises no value-changed notification, so the
+// read pass, the live refresh, mirror copies and limit links write nothing
+// through the fields' handlers. Two things write values that code puts in:
+// the read pass writes var01 to var06 back as it reads them (on 5200), and a
+// picked motor's ten values are each written by their field's handler.
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "widgets/numedit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -20,7 +24,6 @@
 #include <QString>
 #include <functional>
 
-class QComboBox;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
@@ -33,7 +36,8 @@ struct NumericWrite;
 }
 
 // A text box whose typed entry is committed by Enter or by the focus moving
-// to another control of its window, never by a message box taking the focus.
+// to another control of its window (the rule of FocusMovedWithinWindow),
+// never by a message box taking the focus.
 class EntryBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -53,6 +57,27 @@ protected:
 private:
     void commit();
     bool pending_ = false;
+};
+
+// A drop-down list whose choice acts only when it is picked: a click in its
+// open list, Enter in the open list, or Enter/Return on the closed list that
+// has the focus. The arrows and typed letters on the closed list only move
+// the choice; the wheel does nothing; the list takes the focus by a click or
+// Tab only.
+class PickList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit PickList(QWidget* parent = nullptr);
+
+signals:
+    void picked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool moving_ = false; // a key on the closed list is moving the choice
 };
 
 class EditorWindow : public Form {
@@ -176,7 +201,7 @@ private:
 
     QHash<QString, QWidget*> controls_;
     QHash<QString, QString> varTexts_; // the exchange variables as last read or written
-    int busy_ = 0;                    // handlers running that a tick must not interrupt
+    int busy_ = 0;                    // message boxes of the editor that are up (boxed())
 };
 
 // Registers the editor window with the window registry.

@@ -95,7 +95,10 @@ QString ValueText(double raw);
 // True when the raw value, rounded as the link rounds it, is a 16-bit word.
 bool FitsWord(double raw);
 
-// Maxima that follow a field after its writes.
+// What a change of a writable numeric field writes: its word and the factor
+// of the value text, the mirror twin that takes its value before each write,
+// the fields whose maximum follows its value after each write, and whether
+// it writes on 32xx drives only.
 struct NumericWrite {
     const char* field;
     WordRef word;

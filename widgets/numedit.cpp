@@ -17,8 +17,6 @@ namespace hx {
 
 namespace {
 
-const QColor kMarkTint(255, 221, 170); // a soft amber behind the text
-
 // Nearest whole number, a half to the even neighbour (the default rounding
 // mode of the floating-point unit).
 double roundHalfEven(double x)
@@ -26,16 +24,25 @@ double roundHalfEven(double x)
     return std::nearbyint(x);
 }
 
-// The nearest ancestor that is a window or a sub-window of a work area: the
-// window a control belongs to.
-const QWidget* windowOf(const QWidget* w)
+} // namespace
+
+const QWidget* WindowOf(const QWidget* w)
 {
     while (w && !w->isWindow() && w->windowType() != Qt::SubWindow)
         w = w->parentWidget();
     return w;
 }
 
-} // namespace
+bool FocusMovedWithinWindow(const QWidget* control)
+{
+    const QWidget* next = QApplication::focusWidget();
+    return next && next != control && WindowOf(next) == WindowOf(control);
+}
+
+QColor MarkTint()
+{
+    return QColor(255, 221, 170);
+}
 
 NumEdit::NumEdit(QWidget* parent) : QAbstractSpinBox(parent), outOfRangeFormat_(QStringLiteral("Outside %1 to %2"))
 {
@@ -264,11 +271,7 @@ void NumEdit::keyPressEvent(QKeyEvent* event)
 
 void NumEdit::focusOutEvent(QFocusEvent* event)
 {
-    // An entry is committed when the focus moves to another control of the
-    // same window; a message box, a menu or another window taking the focus
-    // leaves it pending.
-    const QWidget* next = QApplication::focusWidget();
-    if (pending_ && next && next != this && windowOf(next) == windowOf(this))
+    if (pending_ && FocusMovedWithinWindow(this))
         commitEntry();
     QAbstractSpinBox::focusOutEvent(event);
 }
@@ -321,7 +324,7 @@ void NumEdit::updateMark()
         setPalette(QPalette());
     } else {
         QPalette p = palette();
-        p.setColor(QPalette::Base, kMarkTint);
+        p.setColor(QPalette::Base, MarkTint());
         setPalette(p);
     }
 }

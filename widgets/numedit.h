@@ -19,9 +19,24 @@
 // takes the focus by click or Tab, never by the wheel: a wheel turned over a
 // page of fields must not change one.
 #include <QAbstractSpinBox>
+#include <QColor>
 #include <QString>
 
 namespace hx {
+
+// The window a control belongs to: its nearest ancestor that is a window or
+// a sub-window of a work area.
+const QWidget* WindowOf(const QWidget* w);
+
+// The focus rule of every control that takes typed entries (this field, the
+// editor's text boxes): called as the control loses the focus, true when the
+// focus went to another control of the same window, which commits a typed
+// entry. A message box, a menu or another window taking the focus leaves
+// the entry pending.
+bool FocusMovedWithinWindow(const QWidget* control);
+
+// The soft amber behind a marked value.
+QColor MarkTint();
 
 class NumEdit : public QAbstractSpinBox {
     Q_OBJECT

@@ -158,6 +158,104 @@ const Seat kSeats[] = {
     {"var10", "Label73", "dacs \"Dacs Exchange Variables\""},
 };
 
+// Every label of the editor: the field it names (none for the unit label),
+// its Italian design caption and its English caption (the Italian one where
+// English keeps it).
+struct Caption {
+    const char* label;
+    const char* field;
+    const char* italian;
+    const char* english;
+};
+const Caption kAllCaptions[] = {
+    // Drive Parameters
+    {"Label21", "sogliaptc", "Intervento PTC/NTC:", "PTC/NTC Treshold:"},
+    {"Label22", "resrec", "Res. Rec. [Ohm]:", "Recovery Resist.[Ohm]:"},
+    {"Label23", "tachoscale", "Tachimetrica Scala:", "Tacho Scale:"},
+    {"Label24", "velmax", "Massima Velocità [rpm]:", "Max Speed [rpm]:"},
+    {"Label25", "irefmax", "Massima Corrente [A]:", "Max Current [A]:"},
+    {"Label38", "maxrefin", "Max Rif. Ingresso [V]:", "Max Input Ref.[V]:"},
+    {"Label56", "deadband", "Dead Band:", "Dead Band:"},
+    {"Label46", "maxrefil", "Max. Rif. I limit [A]:", "Max Ilimit Ref.[A]:"},
+    {"Label55", "rren", "Abilita Protezione RR:", "Abilita Protezione RR:"},
+    {"Label76", "rrpower", "Potenza RR [W]:", "Potenza RR [W]:"},
+    {"Label77", "rrtimecoeff", "Coefficente di Tempo: ", "Coefficente di Tempo: "},
+    {"Label57", "afwenable", "Abilita AFW:", "Enable AFW:"},
+    {"Label61", "notchenable", "Abilita Notch:", "Enable Notch:"},
+    {"Label47", "notchfreq", "Notch Freq. Taglio [Hz]:", "Notch Frequency [Hz]:"},
+    {"Label48", "notchbw", "Notch Banda [%Fr.]:", "Notch Bandwidth [F%]:"},
+    {"Label49", "notchgain", "Notch Guadagno:", "Notch Gain:"},
+    {"Label26", "accelerazione", "Accelerazione [rpm/s]:", "Acceleration [rpm/s]:"},
+    {"Label32", "decelerazione", "Decelarazione [rpm/s]:", "Deceleration [rpm/s]:"},
+    {"Label58", "i2tenable", "Abilita I2T IGBT:", "Enable I2T IGBT:"},
+    {"Label59", "faulti2ten", "Abilita I2T Fault:", "Fault I2T IGBT:"},
+    {"Label60", "timei2t", "Tempo I2T IGBT:", "Time I2T IGBT:"},
+    {"Label74", nullptr, "msec", "msec"},
+    // Encoder and Resolver
+    {"Label39", "encmot", "N° impulsi Encoder:", "Encoder Pulses:"},
+    {"Label41", "polres", "Poli Resolver:", "Poles:"},
+    {"Label43", "Frame1", "Lunghezza Zero:", "Zero Lenght:"},
+    {"Label42", "Frame2", "Config. Impulsi Enc:", "Enc. Out Pulses:"},
+    // Control Loop
+    {"Label12", "velrif", "Velocità Riferimento [rpm]:", "Reference speeed:"},
+    {"Label13", "vkp", "VKP - Guadagno Prop.:", "VKP Prop.Gain:"},
+    {"Label14", "vki", "VKI Guadagno Int.:", "VKI Int.Gain:"},
+    {"Label19", "filtrovel", "Filtro rif. Velocità [Hz]:", "Speed Ref. Filter [Hz]:"},
+    {"Label15", "filtroerrvel", "Filtro err. Velocità [Hz]:", "Speed Err. Filter [Hz]:"},
+    {"Label1", "OffsetRifAn", "Offset Rif. Analog.:", "Anal. Ref. Offset:"},
+    {"Label18", "corr_rif", "Rif. Corrente [A]:", "Refer. Current [A]:"},
+    {"Label16", "filtro_rif_corrente", "Filtro Rif. Corrente [Hz]:", "Curr. Ref. Filter [Hz]:"},
+    {"Label17", "offset_analog", "Offset Rif. Analog:", "Anal. Ref. Offset:"},
+    {"Label50", "res_mot", "Res. Motore [Ohm]:", "Rw Motor [Ohm]:"},
+    {"Label51", "ind_mot", "Induttanza Motore [mH]:", "Lw Motor [mH]:"},
+    // Motor Parameters
+    {"Label27", "polmot", "Poli Motore:", "Poles Motor:"},
+    {"Label28", "tensmot", "Tensione Mot. [V]:", "Voltage [V]:"},
+    {"Label29", "rpmmot", "Giri Motore [rpm]:", "Speed [rpm]:"},
+    {"Label30", "sg_par", "SG:", "SG:"},
+    {"Label31", "id_ref", "ID [A]:", "ID [A]:"},
+    {"Label33", "tglmot", "Taglia Motore [A]:", "Size Motor [A]:"},
+    {"Label34", "e1000", "E1000:", "BEMF:"},
+    {"Label35", "rwmot", "Res. Motore [Ohm]:", "Rw Motor [Ohm]:"},
+    {"Label36", "lwmot", "Ind. Motore [mH]:", "Lw Motor [mH]:"},
+    {"Label37", "aphapos", "AphaPos:", "AphaPos:"},
+    {"Label53", "ini_sfasa", "INI Sfasamento [rpm]:", "Ini Phase Shift [rpm]:"},
+    {"Label54", "max_sfasa", "MAX Sfasamento [Deg]:", "Max Phase Shift [Deg]:"},
+    {"Label75", "type_motor", "Motor Type:", "Motor Type:"},
+    {"Label44", "changemotor", "Motor Code:", "Motor Code:"},
+    // Variables
+    {"Label2", "sofrel", "Firmware Release:", "Firmware Release:"},
+    {"Label3", "riferimento_vel", "Rifer. Velocità [rpm]:", "Speed Reference [rpm]:"},
+    {"Label4", "velmis", "Velocità misurata [rpm]:", " Detected Speed [rpm]:"},
+    {"Label5", "velerr", "Errore Velocità [rpm]:", "Speed Error [rpm]:"},
+    {"Label6", "vbus", "Tensione BUS [V]:", "Bus Voltage [V]:"},
+    {"Label7", "piu15", "Tensione +15V:", "+15 Voltage [V]:"},
+    {"Label8", "meno15", "Tensione -15V:", "-15 Voltage [V]:"},
+    {"Label9", "temprad", "Temperatura Rad [°C]:", "Heatsink temp [°C]:"},
+    {"Label78", "rr_counter", "RR Counter:", "RR Counter:"},
+    {"Label79", "rr_trigger", "RR Trigger:", "RR Trigger:"},
+    {"Label10", "ilimit", "ILimit [A]:", "Ilimit Max [A]:"},
+    {"Label20", "phaseshift", "Sfasamento:", "Phase Shift:"},
+    {"Label62", "sogliaafw", "Soglia AFW [V]:", "AFW Treshold [V]:"},
+    {"Label63", "sogliauv", "Soglia UV [V]:", "UV Treshold [V]:"},
+    {"Label64", "i2tigbton", "I2T IGBT ON:", "I2T IGBT On:"},
+    {"Label65", "igbttrigger", "I2T IGBT Trigger:", "I2T IGBT Trigger:"},
+    {"Label66", "igbtcounter", "IGBT Counter:", "I2T IGBT Counter:"},
+    {"Label80", "marker", "Marker Position:", "Marker Position:"},
+    {"Label11", "flschecksum", "Checksum Flash:", "Checksum Flash:"},
+    // Dacs Exchange Variables
+    {"Label40", "var01", "Var1:", "Var1:"},
+    {"Label45", "var02", "Var2:", "Var2:"},
+    {"Label52", "var03", "Var3:", "Var3:"},
+    {"Label67", "var04", "Var4:", "Var4:"},
+    {"Label68", "var05", "Var5:", "Var5:"},
+    {"Label69", "var06", "Var6:", "Var6:"},
+    {"Label70", "var07", "Var7:", "Var7:"},
+    {"Label71", "var08", "Var8:", "Var8:"},
+    {"Label72", "var09", "Var9:", "Var9:"},
+    {"Label73", "var10", "Var10:", "Var10:"},
+};
+
 // The group boxes around a control, nearest first, as `name "caption"`.
 QString GroupsAround(EditorWindow* w, QWidget* control, const QString& anyCaption)
 {
@@ -234,7 +332,10 @@ private slots:
         const QStringList five{"HX4400 Drive",        "  Drive Parameters", "  Sensor Position",
                                "  Control Loop",      "  Motor Parameters", "  Variables"};
         QTest::newRow("3200") << 3200 << true << true << " " << five;
+        QTest::newRow("3201") << 3201 << true << true << " " << five;
+        QTest::newRow("3203") << 3203 << true << true << " " << five;
         QTest::newRow("3204") << 3204 << true << false << " " << five;
+        QTest::newRow("3205") << 3205 << true << true << " " << five;
         QTest::newRow("5200") << 5200 << false << true << "NOT Present" << five + QStringList{"  Variables DACS"};
     }
     void gatingAndTree()
@@ -293,8 +394,9 @@ private slots:
         QVERIFY(fx.traffic().isEmpty());
     }
 
-    // Locked keypad: the message (by language), then every page disabled;
-    // the pass still fills the fields and the tree still shows the pages.
+    // Locked keypad: the message (by language), while the pages are still
+    // enabled, then every page disabled; the pass still fills the fields and
+    // the tree still shows the pages.
     void keypadGate_data()
     {
         QTest::addColumn<int>("language");
@@ -318,8 +420,20 @@ private slots:
         Fixture fx(5200);
         LanguageIndex = language;
         KeypadUnlocked = unlocked;
+        const char* const gated[] = {"motorpar", "variables", "controlloop", "drivepar", "Encoder", "resolver",
+                                     "dacs",     "Frame1",    "Frame2",      "Frame3",   "Frame4",  "Frame5",
+                                     "Frame6",   "Frame7",    "Frame8",      "Frame9",   "Frame10", "Label57"};
+        // What was disabled while the box was up.
+        QStringList disabledUnderTheBox;
+        fx.seam.onBox = [&](const MsgRecord&) {
+            EditorWindow* e = fx.editor();
+            for (const char* c : gated)
+                if (!e || !e->control(c)->isEnabled())
+                    disabledUnderTheBox << c;
+        };
         EditorWindow* w = fx.open();
         QVERIFY(w);
+        QCOMPARE(disabledUnderTheBox, QStringList{});
         if (text.isEmpty()) {
             QVERIFY(fx.seam.boxes.isEmpty());
         } else {
@@ -328,9 +442,7 @@ private slots:
             QCOMPARE(fx.seam.boxes[0].title, QString("HX4400 Loader"));
             QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Information);
         }
-        for (const char* c : {"motorpar", "variables", "controlloop", "drivepar", "Encoder", "resolver", "dacs", "Frame1",
-                              "Frame2", "Frame3", "Frame4", "Frame5", "Frame6", "Frame7", "Frame8", "Frame9", "Frame10",
-                              "Label57"})
+        for (const char* c : gated)
             QVERIFY2(w->control(c)->isEnabled() == unlocked, c);
         QVERIFY(w->TreeView1->isEnabled());
         QCOMPARE(w->num("accelerazione")->value(), 1500.0); // the pass filled it
@@ -429,47 +541,49 @@ private slots:
         QCOMPARE(VisiblePages(w), visible);
     }
 
-    // English captions where the design gives them; the others keep the
-    // Italian text; every label names its field.
+    // Every label of the window in both languages, its field named by it
+    // (French keeps the Italian design).
     void captions_data()
     {
         QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("it Label21") << 0 << "Label21" << "sogliaptc" << "Intervento PTC/NTC:";
-        QTest::newRow("en Label21") << 1 << "Label21" << "sogliaptc" << "PTC/NTC Treshold:";
-        QTest::newRow("en Label77 keeps its blank") << 1 << "Label77" << "rrtimecoeff" << "Coefficente di Tempo: ";
-        QTest::newRow("en Label55 unchanged") << 1 << "Label55" << "rren" << "Abilita Protezione RR:";
-        QTest::newRow("en Label4 leading blank") << 1 << "Label4" << "velmis" << " Detected Speed [rpm]:";
-        QTest::newRow("en Label1") << 1 << "Label1" << "OffsetRifAn" << "Anal. Ref. Offset:";
-        QTest::newRow("en Label17") << 1 << "Label17" << "offset_analog" << "Anal. Ref. Offset:";
-        QTest::newRow("it Label1") << 0 << "Label1" << "OffsetRifAn" << "Offset Rif. Analog.:";
-        QTest::newRow("it Label17") << 0 << "Label17" << "offset_analog" << "Offset Rif. Analog:";
-        QTest::newRow("en Label12") << 1 << "Label12" << "velrif" << "Reference speeed:";
-        QTest::newRow("en Label9") << 1 << "Label9" << "temprad" << QString::fromUtf8("Heatsink temp [°C]:");
-        QTest::newRow("it Label32") << 0 << "Label32" << "decelerazione" << "Decelarazione [rpm/s]:";
-        QTest::newRow("en Label43") << 1 << "Label43" << "Frame1" << "Zero Lenght:";
-        QTest::newRow("fr Label21 stays Italian") << 2 << "Label21" << "sogliaptc" << "Intervento PTC/NTC:";
-        QTest::newRow("en Label40") << 1 << "Label40" << "var01" << "Var1:";
-        QTest::newRow("en Label75") << 1 << "Label75" << "type_motor" << "Motor Type:";
+        QTest::newRow("Italian") << 0;
+        QTest::newRow("English") << 1;
+        QTest::newRow("French") << 2;
     }
     void captions()
     {
         QFETCH(int, language);
-        QFETCH(QString, label);
-        QFETCH(QString, field);
-        QFETCH(QString, caption);
         Fixture fx(5200);
         LanguageIndex = language;
         EditorWindow* w = fx.open();
         QVERIFY(w);
-        QCOMPARE(w->label(label)->text(), caption);
-        QCOMPARE(w->control(field)->accessibleName(), caption.trimmed());
-        QVERIFY(w->label(label)->buddy());
+        QStringList wrong;
+        QStringList seen;
+        for (const Caption& c : kAllCaptions) {
+            const QString expected = QString::fromUtf8(language == 1 ? c.english : c.italian);
+            seen << QLatin1String(c.label);
+            QLabel* l = w->label(c.label);
+            if (!l) {
+                wrong << QStringLiteral("%1 missing").arg(c.label);
+                continue;
+            }
+            if (l->text() != expected)
+                wrong << QStringLiteral("%1: \"%2\"").arg(c.label, l->text());
+            if (c.field) {
+                if (w->control(c.field)->accessibleName() != expected.trimmed())
+                    wrong << QStringLiteral("%1 named \"%2\"").arg(c.field, w->control(c.field)->accessibleName());
+                if (!l->buddy())
+                    wrong << QStringLiteral("%1 without buddy").arg(c.label);
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+        // The table holds Label1 to Label80, each once.
+        seen.removeDuplicates();
+        QCOMPARE(seen.size(), 80);
+        for (int i = 1; i <= 80; ++i)
+            QVERIFY2(seen.contains(QStringLiteral("Label%1").arg(i)), qPrintable(QString::number(i)));
         QCOMPARE(w->windowTitle(), QString("HX4400 Loader Menu Parameter"));
         QCOMPARE(w->frame("variables")->title(), QString("Variables "));
-        QCOMPARE(w->label("Label74")->text(), QString("msec"));
         QCOMPARE(w->frame("Frame9")->title(), QString("Vorn motor database"));
         QVERIFY(w->frame("Frame4")->title().contains("ALPHA"));
         QVERIFY(w->box("zerosel")->isHidden());

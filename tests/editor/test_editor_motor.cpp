@@ -2,11 +2,14 @@
 // the fields, on small database files and on the shipped one.
 #include "editorfixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QWheelEvent>
 #include <QtTest>
 #include <memory>
 
@@ -105,6 +108,21 @@ const ShippedMotor kShippedMotors[] = {
     {"JULIET", "J622-15", "8 400 62.2 141 1.77 0.1 2 28.2 25.56 1500 0.1 1.77"},
 };
 
+// What copying A1 and A2 of ALPHA (the standard rows) writes.
+const QStringList kWritesA1{"W 737=4",  "W 862=400", "W 861=125", "W 986=100", "W 985=325",
+                            "W 671=15", "W 588=4",   "W 747=205", "W 745=425", "W 863=2000"};
+const QStringList kWritesA2{"W 737=8",  "W 862=400", "W 861=220", "W 986=95",  "W 985=250",
+                            "W 671=12", "W 588=2",   "W 747=350", "W 745=600", "W 863=3500"};
+
+// One notch of the wheel turned down over a control.
+void WheelDown(QWidget* w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent ev(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &ev);
+}
+
 QStringList Items(QComboBox* c)
 {
     QStringList out;
@@ -151,6 +169,27 @@ class TestEditorMotor : public QObject {
     {
         w->changemotor->setCurrentText(code);
         w->changemotor_Click();
+    }
+    // The motor page shown in the active editor, the focus on the page tree.
+    bool showMotorPage()
+    {
+        QApplication::setActiveWindow(w);
+        if (!QTest::qWaitForWindowActive(w))
+            return false;
+        const QList<QTreeWidgetItem*> nodes = w->TreeView1->findItems("Motor Parameters", Qt::MatchExactly | Qt::MatchRecursive);
+        if (nodes.isEmpty())
+            return false;
+        w->TreeView1_NodeClick(nodes.first());
+        w->TreeView1->setFocus();
+        return w->TreeView1->hasFocus() && w->changemotor->isVisible();
+    }
+    // The code at a row of the list picked as the user does: chosen with
+    // the arrows on the closed list, then Enter.
+    void pickWithEnter(int index)
+    {
+        w->changemotor->setFocus();
+        w->changemotor->setCurrentIndex(index);
+        QTest::keyClick(w->changemotor, Qt::Key_Return);
     }
     QString shownMotor()
     {
@@ -236,6 +275,96 @@ private slots:
         fx->clearTraffic();
         pickCode(code);
         QCOMPARE(fx->traffic(), writes);
+    }
+
+    // The code list copies only what is picked: a click or Enter in its open
+    // list, or Enter on the closed list. The wheel over it, with the focus on
+    // the tree or on the list, changes nothing; the arrows on the closed list
+    // move the choice and write nothing.
+    void onlyAPickCopies_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("chosen"); // the list's row afterwards
+        QTest::addColumn<QStringList>("writes");
+        QTest::newRow("wheel, the focus on the tree") << "wheel" << -1 << QStringList{};
+        QTest::newRow("wheel, the focus on the list") << "focused wheel" << -1 << QStringList{};
+        QTest::newRow("two Down keys") << "down down" << 1 << QStringList{};
+        QTest::newRow("Up after two Down keys") << "down down up" << 0 << QStringList{};
+        QTest::newRow("a letter") << "letter" << 3 << QStringList{};
+        QTest::newRow("two Down keys, then Return") << "down down return" << 1 << kWritesA2;
+        QTest::newRow("Enter on the keypad") << "down enter" << 0 << kWritesA1;
+        QTest::newRow("Enter in the open list") << "open enter" << 1 << kWritesA2;
+        QTest::newRow("a click in the open list") << "open click" << 0 << kWritesA1;
+    }
+    void onlyAPickCopies()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, chosen);
+        QFETCH(QStringList, writes);
+        QVERIFY(open(standard()));
+        pickSeries("ALPHA");
+        QVERIFY(showMotorPage());
+        QComboBox* list = w->changemotor;
+        const QString before = shownMotor();
+        if (how == "wheel") {
+            QCOMPARE(list->focusPolicy(), Qt::StrongFocus); // a click or Tab, not the wheel
+            WheelDown(list);
+            QVERIFY(!list->hasFocus());
+        } else if (how == "focused wheel") {
+            list->setFocus();
+            WheelDown(list);
+        } else if (how == "letter") {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_N); // N1
+        } else if (how.startsWith("open")) {
+            list->setFocus();
+            list->showPopup();
+            QAbstractItemView* view = list->view();
+            QTRY_VERIFY(view->isVisible());
+            const QModelIndex index = view->model()->index(chosen, 0);
+            if (how == "open enter") {
+                view->setCurrentIndex(index);
+                QTest::keyClick(view, Qt::Key_Return);
+            } else {
+                // The open list takes no release during a double-click time
+                // after it opened (that of the click that opened it).
+                QTest::qWait(QApplication::doubleClickInterval() + 200);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+            }
+            QTRY_VERIFY(!view->isVisible());
+        } else {
+            list->setFocus();
+            for (const QString& key : how.split(' '))
+                QTest::keyClick(list, key == "down"     ? Qt::Key_Down
+                                      : key == "up"     ? Qt::Key_Up
+                                      : key == "return" ? Qt::Key_Return
+                                                        : Qt::Key_Enter);
+        }
+        QCOMPARE(list->currentIndex(), chosen);
+        QCOMPARE(fx->traffic(), writes);
+        if (writes.isEmpty())
+            QCOMPARE(shownMotor(), before);
+        QVERIFY(fx->seam.boxes.isEmpty());
+    }
+
+    // A code that the database no longer holds when it is picked copies and
+    // writes nothing.
+    void vanishedCode()
+    {
+        QVERIFY(open(standard()));
+        pickSeries("ALPHA");
+        QVERIFY(showMotorPage());
+        QCOMPARE(Items(w->changemotor).first(), QString("A1"));
+        QVERIFY(MakeDatabase(DatabasePath, {"DELETE FROM Motor WHERE codice = 'A1'"}).isEmpty());
+        const QString before = shownMotor();
+        pickWithEnter(0);
+        QCOMPARE(w->changemotor->currentText(), QString("A1"));
+        QVERIFY(fx->traffic().isEmpty());
+        QCOMPARE(shownMotor(), before);
+        QVERIFY(fx->seam.boxes.isEmpty());
+        // The code that is still there is copied.
+        pickWithEnter(1);
+        QCOMPARE(fx->traffic(), kWritesA2);
     }
 
     // The first give-up ends the copy.

@@ -157,12 +157,13 @@ private slots:
 
     // Row 48 after a failed read: as for 0, and its group marked. A failed
     // read of 583 or 584 marks the option group the user sees, which a good
-    // write of one of its options clears.
+    // write of one of its options clears. ind_mot and res_mot take the values
+    // and the marks of lwmot (its read failed) and rwmot.
     void failedReadsKeepTheFields()
     {
         Fixture fx;
         fx.drive().setWord(960, 1);
-        fx.drive().addFault(Fixture::failing({960, 619, 730, 1008, 583, 584}, 6));
+        fx.drive().addFault(Fixture::failing({960, 619, 730, 1008, 583, 584, 985}, 7));
         EditorWindow* w = fx.open();
         QVERIFY(w);
         QVERIFY(w->option("selptc")->isChecked());
@@ -179,6 +180,13 @@ private slots:
         QCOMPARE(Shown(w, "rren"), QString("0"));
         QVERIFY(w->isUnconfirmed("rren"));
         QVERIFY(!w->isUnconfirmed("decelerazione"));
+        QCOMPARE(Shown(w, "lwmot"), QString("0.00"));
+        QCOMPARE(Shown(w, "ind_mot"), QString("0.00"));
+        QVERIFY(w->isUnconfirmed("lwmot"));
+        QVERIFY(w->isUnconfirmed("ind_mot"));
+        QCOMPARE(Shown(w, "res_mot"), Shown(w, "rwmot"));
+        QVERIFY(!w->isUnconfirmed("rwmot"));
+        QVERIFY(!w->isUnconfirmed("res_mot"));
         QVERIFY(fx.seam.boxes.isEmpty());
         QVERIFY(w->Timer1->isActive());
     }

@@ -3,6 +3,8 @@
 // the notch/I2T interlock, the 16-bit guard and the exchange variables.
 #include "editorfixture.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 #include <algorithm>
 
@@ -65,18 +67,29 @@ class TestEditorWrite : public QObject {
     EditorWindow* w = nullptr;
 
     // Opens the editor on a drive of the release with some words preset,
-    // activates it and forgets the load's traffic.
-    bool open(int release = 3200, const QString& presets = QString())
+    // activates it and forgets the load's traffic. With a work area the
+    // editor opens in a sub-window of it, as inside the main window.
+    bool open(int release = 3200, const QString& presets = QString(), QMdiArea* area = nullptr)
     {
         fx.reset(); // one drive and one editor at a time
         fx = std::make_unique<Fixture>(release);
         Presets(*fx, presets);
+        if (area) {
+            Registry::instance().setHost(
+                [area](Form* f) {
+                    QMdiSubWindow* sub = area->addSubWindow(f);
+                    f->show();
+                    sub->show();
+                },
+                [area](Form* f) { area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(f->parentWidget())); });
+        }
         w = fx->open();
         if (!w)
             return false;
 
-        QApplication::setActiveWindow(w);
-        if (!QTest::qWaitForWindowActive(w))
+        QWidget* window = area ? area->window() : w;
+        QApplication::setActiveWindow(window);
+        if (!QTest::qWaitForWindowActive(window))
             return false;
         fx->clearTraffic();
         return true;
@@ -572,21 +585,87 @@ private slots:
         }
     }
 
-    // An entry not committed when the editor closes is dropped.
+    // A typed entry is committed by the focus moving to another control of
+    // the editor, not by a control of another window (a message box) taking
+    // it.
+    void focusCommitsWithinTheEditor_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("exchange variable") << "var01" << "var02" << "W 958=12";
+        QTest::newRow("numeric field") << "velrif" << "vkp" << "W 697=12"; // on one page
+    }
+    void focusCommitsWithinTheEditor()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, next);
+        QFETCH(QString, write);
+        QVERIFY(open(5200));
+        QWidget* f = w->control(field);
+        ShowPageOf(f);
+        f->setFocus();
+        QLineEdit* typed = qobject_cast<QLineEdit*>(f) ? qobject_cast<QLineEdit*>(f) : Editor(w->num(field));
+        typed->selectAll();
+        QTest::keyClicks(f, "12");
+        // Another window with a control that takes the focus.
+        QWidget elsewhere;
+        auto* other = new QLineEdit(&elsewhere);
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QVERIFY(!f->hasFocus());
+        QVERIFY(fx->traffic().isEmpty());
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        f->setFocus();
+        QTRY_VERIFY(f->hasFocus());
+        QVERIFY(fx->traffic().isEmpty());
+        w->control(next)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(fx->traffic(), QStringList{write});
+    }
+
+    // An entry not committed when the editor closes is dropped. Inside the
+    // main window's work area, hiding the closing sub-window moves the focus
+    // on to the next control of the editor, which would commit the entry.
+    void uncommittedEntriesAreDropped_data()
+    {
+        QTest::addColumn<bool>("inWorkArea");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("a window of its own") << false << "velrif";
+        QTest::newRow("in a work area, the focus on a number") << true << "velrif";
+        QTest::newRow("in a work area, the focus on a variable") << true << "var02";
+    }
     void uncommittedEntriesAreDropped()
     {
-        QVERIFY(open(5200));
-        // The exchange variable keeps its entry without the focus; the speed
-        // reference has the focus when the window closes.
-        QTest::keyClicks(w->box("var02"), "5");
+        QFETCH(bool, inWorkArea);
+        QFETCH(QString, focused);
+        QMdiArea area;
+        area.resize(1280, 960);
+        if (inWorkArea)
+            area.show();
+        QVERIFY(open(5200, QString(), inWorkArea ? &area : nullptr));
+        QCOMPARE(w->parentWidget() == nullptr, !inWorkArea);
+        // An entry in the speed reference and one in an exchange variable;
+        // one of them has the focus when the window closes, the other kept
+        // its entry without the focus.
         NumEdit* velrif = w->num("velrif");
-        ShowPageOf(velrif);
-        velrif->setFocus();
-        QVERIFY(velrif->hasFocus());
+        QLineEdit* var02 = w->box("var02");
+        QWidget* withFocus = focused == "velrif" ? static_cast<QWidget*>(velrif) : var02;
+        ShowPageOf(withFocus);
+        withFocus->setFocus();
+        QVERIFY(withFocus->hasFocus());
         Editor(velrif)->selectAll();
         QTest::keyClicks(velrif, "777");
+        var02->selectAll();
+        QTest::keyClicks(var02, "5");
+        QVERIFY(velrif->hasPendingEntry());
+        QVERIFY(withFocus->hasFocus());
         Registry::instance().unload(win::MENUPAR);
         QCOMPARE(fx->traffic(), QStringList{"R 640"});
+        fx.reset(); // before the work area goes
     }
 };
 
