@@ -93,8 +93,10 @@ struct TransferOutcome {
 
 struct TransferHooks {
     // Shows the progress value and runs one event pass. Called after every
-    // word with the new value, and between the failed calls of a word with
-    // the value as it stands.
+    // word (a word read back too) with the new value, and between the failed
+    // calls of a word and between commit tries with the value as it stands.
+    // A call that takes longer than a drive's answer time counts as a
+    // silence.
     std::function<void(int value)> progress;
     // Asked after each progress call; true ends the transfer as cancelled.
     std::function<bool()> cancelled;
