@@ -303,8 +303,10 @@ int main(int argc, char** argv)
     b.setUp();
 
     Run up("upload", 1024, 9216);
-    Run par("parameter download", 3073, 33804);
-    Run firm("firmware download", 10241, 122892);
+    // The downloads' words, the spot check's reads (one word of 64
+    // written, 9 bytes each) and the commit.
+    Run par("parameter download", 3072 + 32 + 1, 33804 + 32 * 9);
+    Run firm("firmware download", 10240 + 160 + 1, 122892 + 160 * 9);
 
     const int repetitions = engineToo ? 3 : 1;
 

@@ -227,6 +227,20 @@ void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFla
         value = readValue;
 }
 
+void SendOnce(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag, QString& value, QString& result)
+{
+    g_timeouts = 0;
+    const QByteArray frame = BuildFrame(driveNumber, address, writeFlag, memoryFlag, value);
+    if (frame.isEmpty()) {
+        result = kTimeoutError;
+        return;
+    }
+    QString readValue = value;
+    result = OneTry(MSComm1(), frame, writeFlag, readValue);
+    if (!writeFlag)
+        value = readValue;
+}
+
 int TimeoutsOfLastCall()
 {
     return g_timeouts;

@@ -19,9 +19,16 @@ inline const QString kChecksumError = QStringLiteral("Checksum error");
 void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
                  QString& value, QString& result);
 
-// The tries of the latest SendReceive call that ended in a time-out. A drive
-// switched off, or restarting, stays silent; a noisy line garbles answers (a
-// checksum or echo error), which does not count.
+// One try of the same request: the frame sent once and its answer waited for
+// (0.3 s) and checked, with no further try whatever the result. For a write
+// that must not reach the drive twice unless the caller has checked in
+// between that sending it again is safe. Counts in TimeoutsOfLastCall().
+void SendOnce(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
+              QString& value, QString& result);
+
+// The tries of the latest SendReceive (or SendOnce) call that ended in a
+// time-out. A drive switched off, or restarting, stays silent; a noisy line
+// garbles answers (a checksum or echo error), which does not count.
 int TimeoutsOfLastCall();
 
 // value (rounded half to even) into the two bytes of the low 16 bits of its

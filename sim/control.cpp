@@ -32,6 +32,14 @@ bool ParsePowerLine(const std::string& line, Power* out)
     return false;
 }
 
+bool IsDipLine(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string word;
+    std::string more;
+    return (in >> word) && word == "dip" && !(in >> more);
+}
+
 ControlPipe::ControlPipe(Drive& drive) : drive_(drive) {}
 
 ControlPipe::~ControlPipe()
@@ -110,7 +118,10 @@ void ControlPipe::run()
             bool taken = ParsePowerLine(line, &p);
             if (taken)
                 drive_.setPower(p);
-            else if (other)
+            else if (IsDipLine(line)) {
+                drive_.dip();
+                taken = true;
+            } else if (other)
                 taken = other(line);
             if (report)
                 report(line, taken);

@@ -1,7 +1,8 @@
 #pragma once
 // The power switch of a simulated drive as a named pipe: each line written to
 // it switches the drive. "off" switches it off, "on" on normally, and
-// "on download" on in download mode. A thread of its own reads the pipe.
+// "on download" on in download mode; "dip" dips its power between two
+// requests (Drive::dip). A thread of its own reads the pipe.
 #include "sim/drive.h"
 
 #include <QString>
@@ -15,6 +16,8 @@ namespace hxsim {
 // The power state a control line asks for; false for a line that names none.
 // Blanks around the words and between them do not count.
 bool ParsePowerLine(const std::string& line, Power* out);
+// Whether a control line asks for a dip of the power, blanks not counting.
+bool IsDipLine(const std::string& line);
 
 class ControlPipe {
 public:
@@ -31,7 +34,8 @@ public:
     void stop();
     const std::string& error() const { return error_; }
 
-    // Asked for a line that names no power state; true when it took it.
+    // Asked for a line that names no power state and no dip; true when it
+    // took it.
     std::function<bool(const std::string& line)> other;
     // Told each line it took or refused (the program reports them).
     std::function<void(const std::string& line, bool taken)> report;

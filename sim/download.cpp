@@ -98,10 +98,29 @@ void Drive::setPower(Power p)
     QMutexLocker lock(&mutex_);
     dl_.power = p;
     ++dl_.powerEpoch;
-    if (p == Power::Off) {
-        std::fill(ram_.begin() + dl::kDownloadMemory, ram_.begin() + dl::kDownloadMemory + dl::kDownloadMemoryWords,
-                  int16_t(0));
-    } else if (p == Power::Download) {
+    if (p == Power::Off)
+        clearDownloadMemory();
+    else
+        switchedOn(p);
+}
+
+void Drive::dip()
+{
+    QMutexLocker lock(&mutex_);
+    clearDownloadMemory();
+    if (dl_.power != Power::Off)
+        switchedOn(dl_.power);
+}
+
+void Drive::clearDownloadMemory()
+{
+    std::fill(ram_.begin() + dl::kDownloadMemory, ram_.begin() + dl::kDownloadMemory + dl::kDownloadMemoryWords,
+              int16_t(0));
+}
+
+void Drive::switchedOn(Power p)
+{
+    if (p == Power::Download) {
         ram_[kReleaseAddr] = dl_.firmwareValid ? dl_.firmware.at(dl::kFirmwareReleaseWord) : int16_t(0);
     } else if (p == Power::On) {
         const auto w = asWord(release_);

@@ -5,7 +5,9 @@
 //
 // Switched off, the drive hears nothing, and the working memory that the
 // downloads fill (0x9000-0xBFFF) is lost, as a drive's RAM is: it holds 0
-// when the drive is on again. Switched on normally, it runs its
+// when the drive is on again; so it is after a dip of the power between two
+// requests, which leaves the drive in the mode it was in. Switched on
+// normally, it runs its
 // firmware and answers its own drive number (and 63); a drive without valid
 // firmware stays silent, and no drive answers drive number 0 then. Switched on
 // in download mode, it answers drive number 0 only, its word 512 holds the

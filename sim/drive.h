@@ -154,6 +154,11 @@ public:
     void setPower(Power p);
     Power power() const;
     quint64 powerEpoch() const; // changes with every switch of the power
+    // A dip of the power too short to miss a request: the working memory
+    // that the downloads fill (0x9000-0xBFFF) is lost, and the drive is back
+    // at once in the mode it was in. The power epoch stays: a frame coming in
+    // meanwhile is heard.
+    void dip();
     void setFirmwareValid(bool valid);
     bool firmwareValid() const;
     QVector<int16_t> firmware() const;
@@ -174,6 +179,10 @@ private:
     bool powerTakes(int drive) const;
     bool commitWrite(int address, int value);
     void restartNormally();
+    // The working memory of the downloads cleared; what a switch-on into p
+    // sets.
+    void clearDownloadMemory();
+    void switchedOn(Power p);
 
     mutable QRecursiveMutex mutex_;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;

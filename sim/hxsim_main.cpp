@@ -374,6 +374,8 @@ int main(int argc, char** argv)
         hxsim::Power p = hxsim::Power::On;
         if (taken && hxsim::ParsePowerLine(line, &p))
             std::fprintf(stderr, "hxsim: drive switched %s\n", line.c_str());
+        else if (taken && hxsim::IsDipLine(line))
+            std::fprintf(stderr, "hxsim: the drive's power dipped\n");
         else if (!taken)
             std::fprintf(stderr, "hxsim: not a switch (off, on, on download) nor counters: %s\n", line.c_str());
     };

@@ -2,12 +2,16 @@
 
 #include "link/protocol.h"
 
+#include <QElapsedTimer>
+
 namespace hx {
 
 namespace {
 
 // Read-back passes at most; a pass that meets a silence starts over.
 constexpr int kReadBackPasses = 3;
+// The spot read-back reads one word of every this many written.
+constexpr int kSpotEvery = 64;
 
 // A phase and the values it reads into or writes from.
 struct Step {
@@ -44,11 +48,101 @@ public:
         return true;
     }
 
-    // After a silence, every word written is read back and compared: a
-    // difference or a failed read ends the run. A pass that meets another
-    // silence proves nothing (the drive may have restarted after the words
-    // it compared) and starts over, three passes at most.
+    // Before the commit: a spot check of the words written, or, after a
+    // silence or a stand-still (also one met by the spot check), all of them.
     bool confirmWritten()
+    {
+        return (silent_ || spotCheck()) && readBack(false);
+    }
+
+    // The commit code, one try at a time. A try without its echo: every word
+    // written is read back before the next one.
+    bool commit(int code)
+    {
+        for (int tries = 1;; ++tries) {
+            QString value = QString::number(code);
+            QString result;
+            SendOnce(drive_, kCommitAddress, true, true, value, result);
+            ++request_;
+            if (result == kNoError)
+                return true;
+            if (tries == kCommitTries) {
+                outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, kCommitAddress, result,
+                                           LinkLoss::Commit};
+                return false;
+            }
+            if (!pass())
+                return false;
+            silent_ = true;
+            if (!readBack(true))
+                return false;
+        }
+    }
+
+    const TransferOutcome& outcome() const { return outcome_; }
+
+private:
+    struct Written {
+        const TransferPhase* phase;
+        const QVector<int>* values;
+    };
+
+    // One word of the spot check: its address, memory and the value written.
+    struct Spot {
+        int address;
+        bool workingMemory;
+        qint16 value;
+    };
+
+    // The earliest word written that is not 0 (a restart since it was
+    // written has cleared it), and of every 64 words written the first that
+    // is not 0 (the first of them when all are). The earliest goes last,
+    // right before the commit. A silence or a stand-still ends the check: all
+    // the words are read back then.
+    bool spotCheck()
+    {
+        QList<Spot> spots;
+        int earliest = -1;
+        int n = 0;
+        bool chosen = false;
+        Spot first{};
+        for (const Written& w : written_) {
+            for (int k = 0; k < w.phase->count; ++k, ++n) {
+                const Spot s{w.phase->base + k, w.phase->workingMemory, static_cast<qint16>(w.values->at(k))};
+                if (n % kSpotEvery == 0) {
+                    if (n > 0 && !chosen)
+                        spots.append(first);
+                    first = s;
+                    chosen = false;
+                }
+                if (!chosen && s.value != 0) {
+                    if (earliest < 0)
+                        earliest = static_cast<int>(spots.size());
+                    spots.append(s);
+                    chosen = true;
+                }
+            }
+        }
+        if (n > 0 && !chosen)
+            spots.append(first);
+        if (earliest >= 0)
+            spots.append(spots.takeAt(earliest));
+        for (const Spot& s : spots) {
+            if (silent_)
+                return true;
+            if (!check(s.address, s.workingMemory, s.value, false) || !pass())
+                return false;
+        }
+        return true;
+    }
+
+    // While there was a silence, every word written is read back and
+    // compared: a difference or a failed read ends the run. A pass that
+    // meets another silence proves nothing (the drive may have restarted
+    // after the words it compared) and starts over, three passes at most.
+    // After a commit try (afterCommit), a word that gets no answer at all
+    // tells of a drive that no longer answers in download mode.
+    bool readBack(bool afterCommit)
     {
         int words = 0;
         for (const Written& w : written_)
@@ -68,14 +162,8 @@ public:
             for (const Written& w : written_) {
                 for (int k = 0; k < w.phase->count && !silent_; ++k) {
                     const int address = w.phase->base + k;
-                    QString value;
-                    if (!word(address, false, w.phase->workingMemory, value))
-                        return lost(LinkLoss::WordsLost);
-                    if (wordOf(value) != static_cast<qint16>(w.values->at(k))) {
-                        outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, address, kTimeoutError,
-                                                   LinkLoss::WordsLost};
+                    if (!check(address, w.phase->workingMemory, static_cast<qint16>(w.values->at(k)), afterCommit))
                         return false;
-                    }
                     lastWord = request_ - 1;
                     lastAddress = address;
                     progress_ += units_;
@@ -87,29 +175,21 @@ public:
         return true;
     }
 
-    // The commit code, under the per-word rule. Its echo after a silence
-    // proves nothing: the drive may have restarted before it heard it.
-    bool commit(int code)
+    // One word read back and compared with what was written. A word that
+    // differs or cannot be read: the words are lost; after a commit try, a
+    // word that got no answer at all: the commit is unconfirmed.
+    bool check(int address, bool workingMemory, qint16 written, bool afterCommit)
     {
-        QString value = QString::number(code);
-        silent_ = false;
-        if (!word(kCommitAddress, true, true, value))
-            return lost(LinkLoss::Commit);
-        if (silent_) {
-            outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, kCommitAddress, kTimeoutError,
-                                       LinkLoss::Commit};
+        QString value;
+        if (!word(address, false, workingMemory, value))
+            return lost(afterCommit && !heard_ ? LinkLoss::Commit : LinkLoss::WordsLost);
+        if (wordOf(value) != written) {
+            outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, address, kVerifyError,
+                                       LinkLoss::WordsLost};
             return false;
         }
         return true;
     }
-
-    const TransferOutcome& outcome() const { return outcome_; }
-
-private:
-    struct Written {
-        const TransferPhase* phase;
-        const QVector<int>* values;
-    };
 
     // A lost link of the per-word rule (not a cancel) told as this loss.
     bool lost(LinkLoss loss)
@@ -129,10 +209,14 @@ private:
     bool word(int address, bool write, bool workingMemory, QString& value)
     {
         QString result;
+        heard_ = false;
         for (int call = 1; call <= kCallsPerWord; ++call) {
             SendReceive(drive_, address, write, workingMemory, value, result);
-            if (TimeoutsOfLastCall() > 0)
+            const int timeouts = TimeoutsOfLastCall();
+            if (timeouts > 0)
                 silent_ = true;
+            if (timeouts < kMaxTries)
+                heard_ = true;
             if (result == kNoError) {
                 ++request_;
                 return true;
@@ -144,12 +228,19 @@ private:
         return false;
     }
 
-    // Progress and one event pass; false when the transfer was cancelled.
+    // Progress and one event pass; false when the transfer was cancelled. A
+    // pass that kept the run standing longer than a drive's answer time
+    // counts as a silence: the drive may have restarted meanwhile.
     bool pass()
     {
+        QElapsedTimer still;
+        still.start();
         if (hooks_.progress)
             hooks_.progress(progress_);
-        if (hooks_.cancelled && hooks_.cancelled()) {
+        const bool cancelled = hooks_.cancelled && hooks_.cancelled();
+        if (AnswerTimedOut(still.nsecsElapsed()))
+            silent_ = true;
+        if (cancelled) {
             outcome_ = TransferOutcome{TransferEnd::Cancelled, -1, -1, QString(), LinkLoss::Word};
             return false;
         }
@@ -161,7 +252,8 @@ private:
     const TransferHooks& hooks_;
     int progress_ = 0;
     int request_ = 0;
-    bool silent_ = false; // a try timed out since the last check
+    bool silent_ = false; // a try timed out, or the run stood still, since the last check
+    bool heard_ = false;  // the latest word got an answer of any kind
     QList<Written> written_;
     TransferOutcome outcome_;
 };

@@ -6,13 +6,22 @@
 // word, and between the failed calls of a word, the caller's progress hook
 // runs one event pass; a cancel is taken after each of them.
 //
-// A drive that restarts loses the working memory a download fills. So when a
-// try of a download timed out (the drive was silent and may have been off;
-// checksum and echo errors of a noisy line do not count), the words written
-// so far are read back before the commit; a word that differs, or cannot be
-// read, ends the run without the commit. A pass of the read-back that times
-// out itself starts over (three passes at most). A run without a time-out
-// commits at once.
+// A drive that restarts loses the working memory a download fills, and a
+// restart need not show as a silence: the drive may dip between two requests.
+// So nothing is committed on trust. Before the commit a spot read-back reads
+// the earliest word written that is not 0 and one word of every 64 written
+// and compares them with what was written. When a try of a download timed
+// out (the drive was silent and may have been off; checksum and echo errors
+// of a noisy line do not count), or the run stood still longer than the
+// answer time (a question box, a long event pass), every word written is
+// read back instead. A word that differs, or cannot be read, ends the run
+// without the commit. A pass of the read-back that times out or stands still
+// itself starts over (three passes at most).
+//
+// The commit goes out one try at a time. A try without its echo may have
+// been lost on its way or taken by a drive that then restarted; so every
+// word written is read back before the next try, and the commit is sent
+// again only when all of them are still there.
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -47,6 +56,13 @@ constexpr int kFirmwareCommitCode = 17987;  // 0x4643
 // Calls of SendReceive for one word at most.
 constexpr int kCallsPerWord = 5;
 
+// Tries of the commit at most, one at a time: as many as one request makes.
+constexpr int kCommitTries = 6;
+
+// The result a download gives for a word that reads back other than it was
+// written (a request that went well, but the drive lost the word).
+inline const QString kVerifyError = QStringLiteral("Verify error");
+
 enum class TransferEnd {
     Done,
     LinkLost,  // see LinkLoss; nothing more was sent, nothing committed
@@ -56,31 +72,37 @@ enum class TransferEnd {
 // What a lost link cost.
 enum class LinkLoss {
     Word,      // a word failed five calls
-    WordsLost, // after a silence the read-back found a word the drive no
+    WordsLost, // the read-back before a commit try found a word the drive no
                // longer holds, could not read one, or met a silence in each
-               // of its three passes
-    Commit,    // the commit code got no "No error", or only after a
-               // silence: the drive may or may not have taken the download
+               // of its three passes: nothing was committed
+    Commit,    // the commit got no echo in its six tries, or after a try
+               // without one the drive no longer answered at all (it may
+               // have taken the commit and restarted): the drive may or may
+               // not have taken the download
 };
 
 struct TransferOutcome {
     TransferEnd end = TransferEnd::Done;
     int word = -1;    // LinkLost: the job's request that failed, counted from 0
+                      // (a read-back's reads and each commit try count)
     int address = -1; // LinkLost: its drive address
-    QString result;   // LinkLost: the result text of its last call ("Timeout
-                      // error" for a word that read back different)
+    QString result;   // LinkLost: the result text of its last call, or
+                      // kVerifyError for a word that read back different
     LinkLoss loss = LinkLoss::Word; // LinkLost only
 };
 
 struct TransferHooks {
     // Shows the progress value and runs one event pass. Called after every
-    // word with the new value, and between the failed calls of a word with
-    // the value as it stands.
+    // word (a word read back too) with the new value, and between the failed
+    // calls of a word and between commit tries with the value as it stands.
+    // A call that takes longer than a drive's answer time counts as a
+    // silence.
     std::function<void(int value)> progress;
     // Asked after each progress call; true ends the transfer as cancelled.
     std::function<bool()> cancelled;
-    // A pass of a download's read-back starts: progress runs again from 1 to
-    // this maximum, in the job's units.
+    // A pass of a download's whole read-back starts: progress runs again from
+    // 1 to this maximum, in the job's units. (The spot read-back keeps the
+    // progress value where the words left it.)
     std::function<void(int maximum)> readBack;
 };
 
@@ -89,8 +111,8 @@ struct TransferHooks {
 TransferOutcome RunUpload(int driveNumber, QVector<qint16>& words, const TransferHooks& hooks);
 
 // The parameter download of the file's 1024 values (each sent as its low 16
-// bits), then the parameter commit code. Progress 1 to 3072; a read-back of
-// the 2048 words written, 1 to 2048.
+// bits), then the parameter commit code. Progress 1 to 3072; a whole
+// read-back of the 2048 words written, 1 to 2048.
 TransferOutcome RunParameterDownload(int driveNumber, const QVector<int>& image, const TransferHooks& hooks);
 
 // The firmware download of 10240 words, then the firmware commit code.

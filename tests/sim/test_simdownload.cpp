@@ -51,6 +51,8 @@ private slots:
     void partialFrameDroppedBySwitch();
     void switchOffClearsDownloadMemory_data();
     void switchOffClearsDownloadMemory();
+    void dip_data();
+    void dip();
     void commits_data();
     void commits();
     void parameterArea_data();
@@ -213,6 +215,50 @@ void SimDownloadTest::switchOffClearsDownloadMemory()
     exchange(read, readAnswer(read, 0x0ABC));
 }
 
+// A dip of the power between two requests: the working memory of the
+// downloads is cleared, the drive answers in the mode it was in, and no
+// request goes unanswered.
+void SimDownloadTest::dip_data()
+{
+    QTest::addColumn<Power>("power");
+    QTest::addColumn<int>("drive");   // the number it answers in that mode
+    QTest::addColumn<int>("address");
+    QTest::addColumn<bool>("cleared");
+
+    QTest::newRow("download, 0x9000") << Power::Download << 0 << 0x9000 << true;
+    QTest::newRow("download, 0xBFFF") << Power::Download << 0 << 0xBFFF << true;
+    QTest::newRow("download, 0x8FFF") << Power::Download << 0 << 0x8FFF << false;
+    QTest::newRow("download, 0xC000") << Power::Download << 0 << 0xC000 << false;
+    QTest::newRow("on, 0xB800") << Power::On << 1 << 0xB800 << true;
+    QTest::newRow("on, 0x8FFF") << Power::On << 1 << 0x8FFF << false;
+}
+
+void SimDownloadTest::dip()
+{
+    QFETCH(Power, power);
+    QFETCH(int, drive);
+    QFETCH(int, address);
+    QFETCH(bool, cleared);
+
+    Drive& d = sim_->drive();
+    d.setPower(power);
+    exchange(writeFrame(drive, address, 0x1234), writeFrame(drive, address, 0x1234));
+    d.setWord(0x3C00, 0x0567, false);
+    // The power epoch stays: a frame coming in across the dip is not
+    // dropped as after a switch.
+    const quint64 epoch = d.powerEpoch();
+    d.dip();
+    QCOMPARE(d.power(), power);
+    QCOMPARE(d.powerEpoch(), epoch);
+    const QByteArray read = readFrame(drive, address);
+    exchange(read, readAnswer(read, cleared ? 0 : 0x1234));
+    QCOMPARE(d.requests().size(), 2);
+    // The non-volatile memory outlasts it.
+    exchange(readFrame(drive, 0x3C00, true), readAnswer(readFrame(drive, 0x3C00, true), 0x0567));
+    // The release word answers as after a switch into the mode.
+    exchange(readFrame(drive, 512), readAnswer(readFrame(drive, 512), 3200));
+}
+
 void SimDownloadTest::commits_data()
 {
     QTest::addColumn<Power>("power");
@@ -326,26 +372,33 @@ void SimDownloadTest::parameterArea()
 void SimDownloadTest::controlLines_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("power"); // -1: refused
+    QTest::addColumn<int>("power"); // -1: none named
+    QTest::addColumn<bool>("dip");
 
-    QTest::newRow("off") << "off" << int(Power::Off);
-    QTest::newRow("on") << "on" << int(Power::On);
-    QTest::newRow("on download") << "on download" << int(Power::Download);
-    QTest::newRow("blanks and CR") << "  on   download \r" << int(Power::Download);
-    QTest::newRow("download alone") << "download" << -1;
-    QTest::newRow("on on") << "on on" << -1;
-    QTest::newRow("upper case") << "OFF" << -1;
-    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("off") << "off" << int(Power::Off) << false;
+    QTest::newRow("on") << "on" << int(Power::On) << false;
+    QTest::newRow("on download") << "on download" << int(Power::Download) << false;
+    QTest::newRow("blanks and CR") << "  on   download \r" << int(Power::Download) << false;
+    QTest::newRow("download alone") << "download" << -1 << false;
+    QTest::newRow("on on") << "on on" << -1 << false;
+    QTest::newRow("upper case") << "OFF" << -1 << false;
+    QTest::newRow("empty") << "" << -1 << false;
+    QTest::newRow("dip") << "dip" << -1 << true;
+    QTest::newRow("dip, blanks and CR") << " dip \r" << -1 << true;
+    QTest::newRow("dip twice") << "dip dip" << -1 << false;
+    QTest::newRow("dip, upper case") << "DIP" << -1 << false;
 }
 
 void SimDownloadTest::controlLines()
 {
     QFETCH(QString, line);
     QFETCH(int, power);
+    QFETCH(bool, dip);
     Power p = Power::Off;
     QCOMPARE(hxsim::ParsePowerLine(line.toStdString(), &p), power >= 0);
     if (power >= 0)
         QCOMPARE(int(p), power);
+    QCOMPARE(hxsim::IsDipLine(line.toStdString()), dip);
 }
 
 void SimDownloadTest::programSwitchesAndDownloads()
@@ -408,6 +461,16 @@ void SimDownloadTest::programSwitchesAndDownloads()
     QVERIFY(!ask(readFrame(1, 0x3800, true), readAnswer(readFrame(1, 0x3800, true), -1)));
     QVERIFY(power("on download"));
 
+    // A dip through the pipe: the word written is gone, the drive answers in
+    // download mode at once.
+    QVERIFY(ask(writeFrame(0, 0x9000, 0x1234), writeFrame(0, 0x9000, 0x1234)));
+    QVERIFY(control("dip"));
+    QVERIFY(QTest::qWaitFor([&] {
+        errors += p.readAllStandardError();
+        return errors.contains("hxsim: the drive's power dipped\n");
+    }, 60000));
+    QVERIFY(ask(readFrame(0, 0x9000), readAnswer(readFrame(0, 0x9000), 0)));
+
     // The firmware goes in word by word, then the commit.
     for (int j = 0; j < 10240; ++j) {
         const int value = (uint8_t(bytes.at(8192 + 2 * j)) << 8) | uint8_t(bytes.at(8193 + 2 * j));
@@ -423,7 +486,7 @@ void SimDownloadTest::programSwitchesAndDownloads()
     // was off never became one), their bytes and its answers' bytes.
     QVERIFY(control("counters"));
     QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine(), 60000);
-    QCOMPARE(QString::fromLatin1(p.readLine()).trimmed(), QString("counters requests=10246 in=61461 out=61470"));
+    QCOMPARE(QString::fromLatin1(p.readLine()).trimmed(), QString("counters requests=10248 in=61470 out=61482"));
 
     p.terminate();
     QVERIFY(p.waitForFinished(60000));

@@ -583,10 +583,12 @@ void DownloadWindowTest::linkLostMidTransfer()
 void DownloadWindowTest::lostAfterTheWords_data()
 {
     QTest::addColumn<bool>("parameters");
-    QTest::addColumn<QString>("what");   // "dip" at request 3000, or the commit's fault
+    QTest::addColumn<QString>("what");   // "dip" at request 3000 (with a silence, or "quick"), or the commit's fault
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("commits");    // the drive carried out
+    QTest::addColumn<QString>("status"); // the status box under the message
+    QTest::addColumn<int>("tries");      // of the commit
 
     const QString lostEn = QStringLiteral(
         "The drive lost words during the transfer: it stopped answering for a while, and the download was not put "
@@ -601,10 +603,13 @@ void DownloadWindowTest::lostAfterTheWords_data()
         "L'azionamento non ha confermato la fine del download: potrebbe averlo applicato oppure no.\r"
         "Spegnere e riaccendere l'azionamento, collegarsi e controllarne la release.");
 
-    QTest::newRow("firmware, a dip at request 3000") << false << "dip" << 1 << lostEn << 0;
-    QTest::newRow("parameters, a dip at request 3000, Italian") << true << "dip" << 0 << lostIt << 0;
-    QTest::newRow("firmware, the commit's echo garbled") << false << "echo" << 1 << commitEn << 1;
-    QTest::newRow("parameters, word 789 silent, Italian") << true << "silent" << 0 << commitIt << 0;
+    const QString verify = QStringLiteral("Verify error");
+    const QString timeout = QStringLiteral("Timeout error");
+    QTest::newRow("firmware, a dip at request 3000") << false << "dip" << 1 << lostEn << 0 << verify << 0;
+    QTest::newRow("parameters, a dip at request 3000, Italian") << true << "dip" << 0 << lostIt << 0 << verify << 0;
+    QTest::newRow("parameters, a dip without a silence") << true << "quick dip" << 1 << lostEn << 0 << verify << 0;
+    QTest::newRow("firmware, the commit's echo garbled") << false << "echo" << 1 << commitEn << 1 << timeout << 1;
+    QTest::newRow("parameters, word 789 silent, Italian") << true << "silent" << 0 << commitIt << 0 << timeout << 6;
 }
 
 void DownloadWindowTest::lostAfterTheWords()
@@ -614,6 +619,8 @@ void DownloadWindowTest::lostAfterTheWords()
     QFETCH(int, language);
     QFETCH(QString, message);
     QFETCH(int, commits);
+    QFETCH(QString, status);
+    QFETCH(int, tries);
 
     LanguageIndex = language;
     const QString path = dir_->filePath(parameters ? "new.32d" : "fw.hex");
@@ -630,6 +637,9 @@ void DownloadWindowTest::lostAfterTheWords()
             d.setPower(Power::Off);
             Fixture::when([] { return TimeoutsOfLastCall() > 0; }, [&d] { d.setPower(Power::Download); });
         });
+    } else if (what == "quick dip") {
+        // A dip between two requests: no request goes unanswered.
+        fx_->whenRequests(3000, [&d] { d.dip(); });
     } else {
         hxsim::Fault f;
         f.kind = what == "echo" ? hxsim::FaultKind::WrongEcho : hxsim::FaultKind::Silent;
@@ -647,7 +657,7 @@ void DownloadWindowTest::lostAfterTheWords()
     QCOMPARE(others.first().title, QString("HX4400 Loader"));
     QCOMPARE(others.first().icon, MsgIcon::Critical);
     QCOMPARE(others.first().text, message);
-    QCOMPARE(under.result, QString("Timeout error"));
+    QCOMPARE(under.result, status);
     QCOMPARE(under.colour, kRed);
     QVERIFY(!under.start);
     QVERIFY(under.verify);
@@ -659,23 +669,27 @@ void DownloadWindowTest::lostAfterTheWords()
     QVERIFY(!w->anmAVI->isPlaying());
     QCOMPARE(int(d.commits().size()), commits);
     const QList<hxsim::Request> log = d.requests();
-    if (what == "dip") {
-        // The read-back found the first word written gone, and stopped there.
+    if (what.endsWith("dip")) {
+        // The read-back found a word written gone, and stopped there.
         const hxsim::Request& last = log.last();
         QVERIFY(!last.write);
-        QCOMPARE(last.address, parameters ? 0xBC00 : 0x9000);
+        if (what == "dip")
+            QCOMPARE(last.address, parameters ? 0xBC00 : 0x9000);
         QCOMPARE(last.answered, true);
         QCOMPARE(int(d.word(last.address)), 0);
         for (const hxsim::Request& r : log)
             QVERIFY(r.address != 789);
     } else {
-        // Thirty tries of the commit, the last request of all (a drive that
-        // took it may have lost one try's frame with its restart).
+        // The commit's tries, one at a time: the drive that took it answers
+        // the read-back after it no more, and nothing more is sent.
         int commitTries = 0;
         for (int i = before; i < log.size(); ++i)
             commitTries += log.at(i).address == 789;
-        QVERIFY2(commitTries == 30 || (commits == 1 && commitTries == 29), qPrintable(QString::number(commitTries)));
-        QCOMPARE(log.last().address, 789);
+        QCOMPARE(commitTries, tries);
+        if (commits == 0)
+            QCOMPARE(log.last().address, 789);
+        else
+            QVERIFY(!log.last().answered);
     }
 }
 

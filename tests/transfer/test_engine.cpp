@@ -1,6 +1,6 @@
 // The transfer engine against the simulated drive: each job's requests in
 // order and to the byte, the per-word rule, a dead word, a pulled cable and a
-// cancel.
+// cancel; what a download checks before it commits, and its commit tries.
 #include "transfer/engine.h"
 
 #include "link/protocol.h"
@@ -9,6 +9,8 @@
 #include "support/simlink.h"
 
 #include <QElapsedTimer>
+#include <QSet>
+#include <QThread>
 #include <QtTest>
 
 using hx::LinkLoss;
@@ -69,6 +71,10 @@ private slots:
     void silenceBeforeCommit();
     void commitNotConfirmed_data();
     void commitNotConfirmed();
+    void spotCheck_data();
+    void spotCheck();
+    void commitTries_data();
+    void commitTries();
 
 private:
     // Runs a job; progress values land in progress_, and the hook given runs
@@ -78,8 +84,14 @@ private:
     // times out and is repeated. The requests as the drive heard them then,
     // a frame repeated right after itself counted once.
     QList<hxsim::Request> heard() const;
-    // A commit whose answer came late on a busy machine: nothing to tell.
+    // A commit whose echo came late on a busy machine: nothing to tell.
     bool commitAnsweredLate(const TransferOutcome& out) const;
+    // Whether the drive holds the job's download in place after its commit.
+    bool imageInPlace(Job job);
+    // The addresses a download writes, in the order it writes them.
+    static QList<int> writtenAddresses(Job job);
+    // Whether the requests of log from..to-1 read back every word written.
+    static bool readsEveryWord(const QList<hxsim::Request>& log, int from, int to, Job job);
 
     std::unique_ptr<hxtest::SimLink> link_;
     QList<int> progress_;
@@ -88,8 +100,9 @@ private:
     std::function<void()> onReadBack_;
     int readBackMaximum_ = 0; // announced by the read-back hook; 0: none
     int timeouts_ = 0;         // the tries timed out, seen after each call but the last
-    int lastCallTimeouts_ = 0; // those of the run's last call
     QVector<qint16> uploaded_;
+    QVector<qint16> firmware_; // the firmware download's words
+    int readBackPasses_ = 0;   // whole read-back passes announced
 };
 
 void EngineTest::init()
@@ -105,8 +118,9 @@ void EngineTest::init()
     onReadBack_ = nullptr;
     readBackMaximum_ = 0;
     timeouts_ = 0;
-    lastCallTimeouts_ = 0;
     uploaded_.clear();
+    firmware_ = firmwareWords();
+    readBackPasses_ = 0;
 }
 
 void EngineTest::cleanup()
@@ -127,6 +141,7 @@ TransferOutcome EngineTest::run(Job job, int driveNumber)
     hooks.cancelled = [this] { return cancelled_ && cancelled_(); };
     hooks.readBack = [this](int maximum) {
         readBackMaximum_ = maximum;
+        ++readBackPasses_;
         if (onReadBack_)
             onReadBack_();
     };
@@ -139,10 +154,9 @@ TransferOutcome EngineTest::run(Job job, int driveNumber)
         out = hx::RunParameterDownload(driveNumber, fileImage(), hooks);
         break;
     case Job::Firmware:
-        out = hx::RunFirmwareDownload(driveNumber, firmwareWords(), hooks);
+        out = hx::RunFirmwareDownload(driveNumber, firmware_, hooks);
         break;
     }
-    lastCallTimeouts_ = hx::TimeoutsOfLastCall();
     return out;
 }
 
@@ -161,8 +175,66 @@ QList<hxsim::Request> EngineTest::heard() const
 
 bool EngineTest::commitAnsweredLate(const TransferOutcome& out) const
 {
-    return out.end == TransferEnd::LinkLost && out.loss == LinkLoss::Commit && out.address == 789
-        && lastCallTimeouts_ > 0;
+    // The drive took the commit and restarted; its echo came too late, and
+    // the read-back after the try found a drive that no longer answers.
+    return out.end == TransferEnd::LinkLost && out.loss == LinkLoss::Commit && link_->drive().commits().size() == 1;
+}
+
+bool EngineTest::imageInPlace(Job job)
+{
+    hxsim::Drive& d = link_->drive();
+    if (job == Job::Firmware)
+        return d.firmware() == firmware_;
+    for (int k = 0; k < 1024; ++k)
+        if (d.word(0x3800 + k, false) != qint16(fileImage()[k]))
+            return false;
+    return true;
+}
+
+QList<int> EngineTest::writtenAddresses(Job job)
+{
+    QList<int> addresses;
+    if (job == Job::Firmware) {
+        for (int j = 0; j < 10240; ++j)
+            addresses << 0x9000 + j;
+        return addresses;
+    }
+    // The copy of the kept block first, then the file's image.
+    for (int k = 0; k < 1024; ++k)
+        addresses << 0xBC00 + k;
+    for (int k = 0; k < 1024; ++k)
+        addresses << 0xB800 + k;
+    return addresses;
+}
+
+bool EngineTest::readsEveryWord(const QList<hxsim::Request>& log, int from, int to, Job job)
+{
+    QSet<int> read;
+    for (int i = from; i < to; ++i)
+        if (!log.at(i).write && !log.at(i).nonVolatile && log.at(i).answered)
+            read.insert(log.at(i).address);
+    const QList<int> all = writtenAddresses(job);
+    return read == QSet<int>(all.cbegin(), all.cend());
+}
+
+// The reads between a download's last word and its commit, when no try timed
+// out: one word of every 64 written, the earliest written that is not 0 among
+// them.
+static void checkSpotReads(const QList<hxsim::Request>& reads, const QList<int>& written, int earliest)
+{
+    QCOMPARE(int(reads.size()), int(written.size()) / 64);
+    QList<int> perBlock(int(written.size()) / 64, 0);
+    bool earliestRead = false;
+    for (const hxsim::Request& r : reads) {
+        QVERIFY(!r.write && !r.nonVolatile);
+        const int at = int(written.indexOf(r.address));
+        QVERIFY2(at >= 0, qPrintable(QString::number(r.address, 16)));
+        ++perBlock[at / 64];
+        earliestRead = earliestRead || r.address == earliest;
+    }
+    QVERIFY(earliestRead);
+    for (int n : perBlock)
+        QCOMPARE(n, 1);
 }
 
 void EngineTest::uploadFrames()
@@ -205,11 +277,18 @@ void EngineTest::parameterFrames()
         QSKIP("the commit's answer came late on the busy machine");
     QCOMPARE(out.end, TransferEnd::Done);
 
-    // The words in order, then the commit (with, after a try that timed out
-    // on a busy machine, the words read back in between).
+    // The words in order, a spot check, then the commit (with, after a try
+    // that timed out or a pass that stood still on a busy machine, every word
+    // read back in between).
     QList<hxsim::Request> log = heard();
-    if (timeouts_ > 0)
-        log = log.mid(0, 3072) << log.last();
+    if (readBackMaximum_ == 0) {
+        // The first word of the kept block's copy is the earliest not 0.
+        QVERIFY(kept[0] != 0);
+        checkSpotReads(log.mid(3072, int(log.size()) - 3073), writtenAddresses(Job::Parameters), 0xBC00);
+    } else {
+        qInfo("every word was read back on the busy machine");
+    }
+    log = log.mid(0, 3072) << log.last();
     QCOMPARE(log.size(), 3073);
     QCOMPARE(log.first().frame.toHex(' '), hex("40 3C 00").toHex(' '));
     QCOMPARE(log.at(1023).frame.toHex(' '), hex("40 3F FF").toHex(' '));
@@ -235,7 +314,7 @@ void EngineTest::parameterFrames()
         QCOMPARE(int(d.word(0x3C00 + k, false)), kept[k]);
     }
 
-    const QList<int> steps = timeouts_ > 0 ? progress_.mid(0, 3072) : progress_; // the read-back's aside
+    const QList<int> steps = progress_.mid(0, 3072); // the checks' passes aside
     QCOMPARE(steps.size(), 3072);
     QCOMPARE(steps.first(), 1);
     QCOMPARE(steps.at(1023), 1024);
@@ -252,11 +331,15 @@ void EngineTest::firmwareFrames()
         QSKIP("the commit's answer came late on the busy machine");
     QCOMPARE(out.end, TransferEnd::Done);
 
-    // The words in order, then the commit (with, after a try that timed out
-    // on a busy machine, the words read back in between).
+    // The words in order, a spot check, then the commit (with, after a try
+    // that timed out or a pass that stood still on a busy machine, every word
+    // read back in between).
     QList<hxsim::Request> log = heard();
-    if (timeouts_ > 0)
-        log = log.mid(0, 10240) << log.last();
+    if (readBackMaximum_ == 0)
+        checkSpotReads(log.mid(10240, int(log.size()) - 10241), writtenAddresses(Job::Firmware), 0x9000);
+    else
+        qInfo("every word was read back on the busy machine");
+    log = log.mid(0, 10240) << log.last();
     QCOMPARE(log.size(), 10241);
     const QVector<qint16> words = firmwareWords();
     QCOMPARE(log.first().frame.toHex(' '), writeFrame(0, 0x9000, -20000).toHex(' '));
@@ -269,7 +352,7 @@ void EngineTest::firmwareFrames()
     QCOMPARE(d.firmware(), words);
 
     // Progress counts bytes.
-    const QList<int> steps = timeouts_ > 0 ? progress_.mid(0, 10240) : progress_; // the read-back's aside
+    const QList<int> steps = progress_.mid(0, 10240); // the checks' passes aside
     QCOMPARE(steps.size(), 10240);
     QCOMPARE(steps.first(), 2);
     QCOMPARE(steps.last(), 20480);
@@ -331,10 +414,12 @@ void EngineTest::perWordRule()
     if (timeouts_ > 0 || commitAnsweredLate(out))
         QSKIP("a try timed out on the busy machine: its late answer spoils the next try's count");
     const QList<hxsim::Request> log = d.requests();
+    // The job's own requests (the checks before a commit read working
+    // memory, which no job's word does).
     auto toAddress = [&log](int a) {
         int n = 0;
         for (const hxsim::Request& r : log)
-            n += r.address == a;
+            n += r.address == a && (r.write || r.nonVolatile);
         return n;
     };
 
@@ -437,22 +522,24 @@ void EngineTest::silenceBeforeCommit_data()
     const QString timeout = QStringLiteral("Timeout error");
     QTest::newRow("firmware, silence at word 3000")
         << Job::Firmware << "silence" << 3000 << "" << -1 << 0 << done << 1 << 10240 << -1 << -1 << "";
+    const QString verify = QStringLiteral("Verify error");
+    // Without a silence the words are spot-checked: one in 64.
     QTest::newRow("firmware, restart at word 3000")
-        << Job::Firmware << "restart" << 3000 << "" << -1 << 0 << lost << 1 << 1 << 10240 << 0x9000 << timeout;
+        << Job::Firmware << "restart" << 3000 << "" << -1 << 0 << lost << 1 << 1 << 10240 << 0x9000 << verify;
     QTest::newRow("firmware, noise at word 3000")
-        << Job::Firmware << "noise" << 3000 << "" << -1 << 0 << done << 0 << 0 << -1 << -1 << "";
+        << Job::Firmware << "noise" << 3000 << "" << -1 << 0 << done << 0 << 160 << -1 << -1 << "";
     QTest::newRow("parameters, silence in the first phase")
         << Job::Parameters << "silence" << 10 << "" << -1 << 0 << done << 1 << 2048 << -1 << -1 << "";
     QTest::newRow("parameters, restart in the last phase")
-        << Job::Parameters << "restart" << 2500 << "" << -1 << 0 << lost << 1 << 1 << 3072 << 0xBC00 << timeout;
+        << Job::Parameters << "restart" << 2500 << "" << -1 << 0 << lost << 1 << 1 << 3072 << 0xBC00 << verify;
     QTest::newRow("parameters, restart in the first phase")
         << Job::Parameters << "restart" << 10 << "" << -1 << 0 << done << 1 << 2048 << -1 << -1 << "";
     QTest::newRow("parameters, noise on a read")
-        << Job::Parameters << "noise" << 10 << "" << -1 << 0 << done << 0 << 0 << -1 << -1 << "";
+        << Job::Parameters << "noise" << 10 << "" << -1 << 0 << done << 0 << 32 << -1 << -1 << "";
     // Word 5001 of the read-back comes back cleared.
     QTest::newRow("firmware, restart during the read-back")
         << Job::Firmware << "silence" << 3000 << "restart" << 5000 << 1 << lost << 1 << 5001 + 1 + 2
-        << 10240 + 5001 << 0x9000 + 5001 << timeout;
+        << 10240 + 5001 << 0x9000 + 5001 << verify;
     // The first pass stops at the silence, the second reads everything.
     QTest::newRow("firmware, silence during the read-back")
         << Job::Firmware << "silence" << 3000 << "silence" << 5000 << 1 << done << 2 << 5002 + 2 + 10240 << -1
@@ -544,7 +631,8 @@ void EngineTest::silenceBeforeCommit()
     const QList<hxsim::Request> log = d.requests();
     const bool committed = log.last().address == 789;
     const int commitTimeouts = committed ? hx::TimeoutsOfLastCall() : 0;
-    bool unscripted = writeTimeouts > timesOut(event) || commitTimeouts > 0;
+    // A read-back more than the events make: a pass that stood still.
+    bool unscripted = writeTimeouts > timesOut(event) || commitTimeouts > 0 || int(passTimeouts.size()) > passes;
     for (int i = 0; i < passTimeouts.size(); ++i)
         unscripted = unscripted || passTimeouts.at(i) > (i < backPasses ? timesOut(backEvent) : 0);
 
@@ -561,7 +649,8 @@ void EngineTest::silenceBeforeCommit()
         // says for what the program met.
         qInfo("tries timed out beyond the events: %d before the read-back, %d at the commit", writeTimeouts,
               commitTimeouts);
-        QCOMPARE(passTimeouts.isEmpty(), writeTimeouts == 0);
+        if (writeTimeouts > 0)
+            QVERIFY(!passTimeouts.isEmpty());
         if (out.end == TransferEnd::Done) {
             QCOMPARE(d.commits().size(), 1);
             QVERIFY(imageInPlace());
@@ -607,24 +696,28 @@ void EngineTest::silenceBeforeCommit()
     QCOMPARE(d.power(), Power::Download);
 }
 
+// A commit that no try gets through, or that the drive took and restarted
+// with before its echo came back: the drive may or may not have taken it.
 void EngineTest::commitNotConfirmed_data()
 {
     QTest::addColumn<Job>("job");
     QTest::addColumn<int>("kind");     // fault of word 789
     QTest::addColumn<int>("count");    // its count, -1: for good
-    QTest::addColumn<int>("word");     // the request named
-    QTest::addColumn<int>("requests"); // to word 789
+    QTest::addColumn<int>("tries");    // of the commit
     QTest::addColumn<int>("commits");  // the drive carried out
+    QTest::addColumn<int>("address");  // of the request named
 
     using K = FaultKind;
-    QTest::newRow("parameters, word 789 silent") << Job::Parameters << int(K::Silent) << -1 << 3072 << 30 << 0;
-    QTest::newRow("firmware, word 789 silent") << Job::Firmware << int(K::Silent) << -1 << 10240 << 30 << 0;
-    // The drive took it and restarted, so that it hears drive 0 no more.
+    // Six tries, one at a time, every word read back before each but the
+    // first; the drive still in download mode with its words.
+    QTest::newRow("parameters, word 789 silent") << Job::Parameters << int(K::Silent) << -1 << 6 << 0 << 789;
+    QTest::newRow("firmware, word 789 silent") << Job::Firmware << int(K::Silent) << -1 << 6 << 0 << 789;
+    // The drive took it and restarted, so that it hears drive 0 no more: the
+    // read-back's first word gets no answer, and no second try goes out.
     QTest::newRow("firmware, the commit's echo garbled")
-        << Job::Firmware << int(K::WrongEcho) << 1 << 10240 << 30 << 1;
-    // Heard only after a silence: perhaps by a drive that restarted first.
-    QTest::newRow("parameters, the commit heard after a silence")
-        << Job::Parameters << int(K::Silent) << 2 << 3072 << 3 << 1;
+        << Job::Firmware << int(K::WrongEcho) << 1 << 1 << 1 << 0x9000;
+    QTest::newRow("parameters, the commit's echo garbled")
+        << Job::Parameters << int(K::WrongEcho) << 1 << 1 << 1 << 0xBC00;
 }
 
 void EngineTest::commitNotConfirmed()
@@ -632,50 +725,230 @@ void EngineTest::commitNotConfirmed()
     QFETCH(Job, job);
     QFETCH(int, kind);
     QFETCH(int, count);
-    QFETCH(int, word);
-    QFETCH(int, requests);
+    QFETCH(int, tries);
     QFETCH(int, commits);
+    QFETCH(int, address);
 
     hxsim::Drive& d = link_->drive();
     d.setPower(Power::Download);
+    d.setRequestLogLimit(80000); // a firmware download and five read-backs
     Fault f;
     f.kind = FaultKind(kind);
     f.count = count;
     f.address = 789;
     d.setFault(f);
-    // Time-outs before the commit would be the machine's load: counted up
-    // to the last word's own pass (the commit's failed calls pass at the
-    // same value after it).
-    const int maximum = job == Job::Firmware ? 20480 : 3072;
-    int timeouts = 0;
-    bool wordsDone = false;
-    onProgress_ = [&](int v) {
-        if (wordsDone)
-            return;
-        timeouts += hx::TimeoutsOfLastCall();
-        wordsDone = v == maximum;
-    };
 
     const TransferOutcome out = run(job, 0);
     QCOMPARE(out.end, TransferEnd::LinkLost);
     QCOMPARE(out.loss, LinkLoss::Commit);
-    QCOMPARE(out.address, 789);
+    QCOMPARE(out.address, address);
     QCOMPARE(out.result, QString("Timeout error"));
-    const QList<hxsim::Request> log = d.requests();
-    QCOMPARE(log.last().address, 789);
     QCOMPARE(int(d.commits().size()), commits);
-    if (timeouts > 0) {
-        qInfo("%d tries timed out before the commit: the words were read back first", timeouts);
+    const QList<hxsim::Request> log = d.requests();
+    QList<int> commitAt;
+    for (int i = 0; i < log.size(); ++i)
+        if (log.at(i).address == 789)
+            commitAt << i;
+    QCOMPARE(int(commitAt.size()), tries);
+    // Each try after the first follows a read-back of every word written.
+    for (int t = 1; t < tries; ++t)
+        QVERIFY2(readsEveryWord(log, commitAt.at(t - 1) + 1, commitAt.at(t), job), qPrintable(QString::number(t)));
+    if (address == 789) {
+        QCOMPARE(log.last().address, 789);
         return;
     }
-    // No read-back before it (no silence), nothing after it.
-    QCOMPARE(readBackMaximum_, 0);
-    QCOMPARE(out.word, word);
-    // A drive that restarted after the commit may have lost the next try's
-    // frame with the restart, had it come in while the echo left.
-    const int sent = int(log.size()) - word;
-    QVERIFY2(sent <= requests && sent >= requests - (kind == int(FaultKind::WrongEcho) ? 1 : 0),
-             qPrintable(QString::number(sent)));
+    // Nothing more after the read that got no answer: five calls of six
+    // tries.
+    QCOMPARE(int(log.size()) - commitAt.last() - 1, 30);
+    for (int i = commitAt.last() + 1; i < log.size(); ++i) {
+        QCOMPARE(log.at(i).address, address);
+        QVERIFY(!log.at(i).answered);
+    }
+}
+
+// Without a silence, a download spot-checks its words before the commit: a
+// dip of the drive's power between two requests is caught. A run that stood
+// still longer than an answer's time (a question box stood) reads every word
+// back. "dip": the power dips after the word; "stand": the run stands still
+// there for 0.5 s; "stand and dip": both.
+void EngineTest::spotCheck_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("atWord");  // after this word of the job
+    QTest::addColumn<bool>("sparse"); // firmware of zeros but word 4242
+    QTest::addColumn<TransferEnd>("end");
+    QTest::addColumn<bool>("whole");  // every word read back, else a spot check
+
+    const auto done = TransferEnd::Done;
+    const auto lost = TransferEnd::LinkLost;
+    QTest::newRow("firmware, a dip between two words") << Job::Firmware << "dip" << 3000 << false << lost << false;
+    QTest::newRow("firmware, a dip after the last word") << Job::Firmware << "dip" << 10239 << false << lost << false;
+    QTest::newRow("firmware of zeros but one word, a dip after it")
+        << Job::Firmware << "dip" << 5000 << true << lost << false;
+    QTest::newRow("firmware of zeros but one word, no dip") << Job::Firmware << "" << -1 << true << done << false;
+    QTest::newRow("parameters, a dip between two words") << Job::Parameters << "dip" << 2500 << false << lost << false;
+    QTest::newRow("parameters, a dip after the last word")
+        << Job::Parameters << "dip" << 3071 << false << lost << false;
+    QTest::newRow("parameters, a dip before the first word written")
+        << Job::Parameters << "dip" << 10 << false << done << false;
+    QTest::newRow("parameters, standing still") << Job::Parameters << "stand" << 2500 << false << done << true;
+    QTest::newRow("parameters, standing still during a dip")
+        << Job::Parameters << "stand and dip" << 2500 << false << lost << true;
+    QTest::newRow("firmware, standing still during a dip")
+        << Job::Firmware << "stand and dip" << 3000 << false << lost << true;
+}
+
+void EngineTest::spotCheck()
+{
+    QFETCH(Job, job);
+    QFETCH(QString, event);
+    QFETCH(int, atWord);
+    QFETCH(bool, sparse);
+    QFETCH(TransferEnd, end);
+    QFETCH(bool, whole);
+
+    hxsim::Drive& d = link_->drive();
+    d.setPower(Power::Download);
+    d.setRequestLogLimit(40000);
+    if (sparse) {
+        firmware_.fill(0);
+        firmware_[4242] = 5;
+    }
+    const int unit = job == Job::Firmware ? 2 : 1;
+    const int written = job == Job::Firmware ? 10240 : 2048;
+    bool happened = false;
+    onProgress_ = [&](int v) {
+        if (happened || atWord < 0 || v != (atWord + 1) * unit)
+            return;
+        happened = true;
+        if (event.startsWith("stand"))
+            QThread::msleep(500);
+        if (event.endsWith("dip"))
+            d.dip();
+    };
+
+    const TransferOutcome out = run(job, 0);
+    QCOMPARE(happened, atWord >= 0);
+    QCOMPARE(out.end, end);
+    const QList<hxsim::Request> log = d.requests();
+    int reads = 0;
+    for (const hxsim::Request& r : log)
+        reads += !r.write && !r.nonVolatile;
+    if (end == TransferEnd::Done) {
+        QCOMPARE(d.commits().size(), 1);
+        QCOMPARE(log.last().address, 789);
+        QVERIFY(imageInPlace(job));
+    } else {
+        // The read that found a word gone was the last request: nothing
+        // committed, nothing sent to word 789.
+        QCOMPARE(out.loss, LinkLoss::WordsLost);
+        QCOMPARE(out.result, QString("Verify error"));
+        QVERIFY(d.commits().isEmpty());
+        QCOMPARE(d.power(), Power::Download);
+        for (const hxsim::Request& r : log)
+            QVERIFY(r.address != 789);
+        const hxsim::Request& last = log.last();
+        QVERIFY(!last.write && !last.nonVolatile && last.answered);
+        QCOMPARE(out.address, last.address);
+        QCOMPARE(int(d.word(last.address)), 0);
+        QVERIFY(writtenAddresses(job).contains(last.address));
+    }
+    if (whole) {
+        QCOMPARE(readBackMaximum_, written * unit);
+        if (end == TransferEnd::Done)
+            QVERIFY(readsEveryWord(log, 0, int(log.size()), job));
+        return;
+    }
+    if (readBackMaximum_ > 0) {
+        qInfo("a try timed out or a pass stood still on the busy machine: every word was read back");
+        return;
+    }
+    QVERIFY2(reads <= written / 64, qPrintable(QString::number(reads)));
+    if (end == TransferEnd::Done)
+        QCOMPARE(reads, written / 64);
+}
+
+// The commit goes out one try at a time: after a try without its echo every
+// word written is read back, and only a drive that still holds them all gets
+// the commit again. "lost": the commit frames the drive does not hear;
+// "restart": its power dips just before the first commit frame.
+void EngineTest::commitTries_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<int>("lost");
+    QTest::addColumn<bool>("restart");
+    QTest::addColumn<TransferEnd>("end");
+
+    const auto done = TransferEnd::Done;
+    QTest::newRow("parameters, a commit frame lost once") << Job::Parameters << 1 << false << done;
+    QTest::newRow("firmware, a commit frame lost once") << Job::Firmware << 1 << false << done;
+    QTest::newRow("parameters, the commit heard after a silence") << Job::Parameters << 2 << false << done;
+    QTest::newRow("parameters, a restart just before the commit")
+        << Job::Parameters << 1 << true << TransferEnd::LinkLost;
+    QTest::newRow("firmware, a restart just before the commit")
+        << Job::Firmware << 1 << true << TransferEnd::LinkLost;
+}
+
+void EngineTest::commitTries()
+{
+    QFETCH(Job, job);
+    QFETCH(int, lost);
+    QFETCH(bool, restart);
+    QFETCH(TransferEnd, end);
+
+    hxsim::Drive& d = link_->drive();
+    d.setPower(Power::Download);
+    d.setRequestLogLimit(60000);
+    Fault f;
+    f.kind = FaultKind::Silent;
+    f.count = lost;
+    f.address = 789;
+    d.setFault(f);
+    // The last pass before the commit: the spot check's last word's.
+    const int maximum = job == Job::Firmware ? 20480 : 3072;
+    const int spots = (job == Job::Firmware ? 10240 : 2048) / 64;
+    bool dipped = false;
+    onProgress_ = [&](int v) {
+        if (!restart || dipped || readBackMaximum_ > 0 || v != maximum || progress_.count(maximum) != 1 + spots)
+            return;
+        dipped = true;
+        d.dip();
+    };
+
+    const TransferOutcome out = run(job, 0);
+    if (restart && !dipped)
+        QSKIP("a try timed out or a pass stood still on the busy machine: every word was read back before the "
+              "commit, and the dip came too late");
+    QCOMPARE(out.end, end);
+    const QList<hxsim::Request> log = d.requests();
+    QList<int> commitAt;
+    for (int i = 0; i < log.size(); ++i)
+        if (log.at(i).address == 789)
+            commitAt << i;
+    if (end == TransferEnd::LinkLost) {
+        // The first try fell into the dip; the words read back after it
+        // were gone, and nothing more went out.
+        QCOMPARE(out.loss, LinkLoss::WordsLost);
+        QCOMPARE(out.result, QString("Verify error"));
+        QCOMPARE(int(commitAt.size()), 1);
+        QVERIFY(d.commits().isEmpty());
+        const hxsim::Request& last = log.last();
+        QVERIFY(!last.write && !last.nonVolatile && last.answered);
+        QCOMPARE(out.address, last.address);
+        QCOMPARE(int(d.word(last.address)), 0);
+        QCOMPARE(d.power(), Power::Download);
+        return;
+    }
+    // Each try after the first follows a read-back of every word written; the
+    // last one is heard and the drive commits once what was written.
+    QCOMPARE(int(commitAt.size()), lost + 1);
+    QCOMPARE(commitAt.last(), int(log.size()) - 1);
+    for (int t = 1; t <= lost; ++t)
+        QVERIFY2(readsEveryWord(log, commitAt.at(t - 1) + 1, commitAt.at(t), job), qPrintable(QString::number(t)));
+    QCOMPARE(d.commits().size(), 1);
+    QCOMPARE(d.power(), Power::On);
+    QVERIFY(imageInPlace(job));
 }
 
 QTEST_GUILESS_MAIN(EngineTest)
