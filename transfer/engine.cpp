@@ -1,5 +1,6 @@
 #include "transfer/engine.h"
 
+#include "link/drivecmds.h"
 #include "link/protocol.h"
 
 namespace hx {
@@ -33,7 +34,7 @@ public:
                 if (!word(s.phase.base + k, s.phase.write, s.phase.workingMemory, value))
                     return false;
                 if (!s.phase.write)
-                    s.values[k] = wordOf(value);
+                    s.values[k] = WordValue(value);
                 progress_ += units_;
                 if (!pass())
                     return false;
@@ -71,7 +72,7 @@ public:
                     QString value;
                     if (!word(address, false, w.phase->workingMemory, value))
                         return lost(LinkLoss::WordsLost);
-                    if (wordOf(value) != static_cast<qint16>(w.values->at(k))) {
+                    if (WordValue(value) != static_cast<qint16>(w.values->at(k))) {
                         outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, address, kTimeoutError,
                                                    LinkLoss::WordsLost};
                         return false;
@@ -117,12 +118,6 @@ private:
         if (outcome_.end == TransferEnd::LinkLost)
             outcome_.loss = loss;
         return false;
-    }
-
-    // A value text as the drive word it stands for.
-    static int wordOf(const QString& value)
-    {
-        return static_cast<qint16>(static_cast<int>(RoundHalfEven(ReadNumber(value))));
     }
 
     // The per-word rule: up to five calls, an event pass between them.
