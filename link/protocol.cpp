@@ -171,7 +171,8 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
         // The time is judged before each read, and what came in by then
         // counts: on a busy machine the program may get to an answer only
         // after the time is up (the wait may then even report none). It
-        // takes it: late bytes can only answer this frame.
+        // takes it, in time or late (the check below still refuses a read
+        // answer for another address).
         const qint64 elapsed = g_answerClock ? g_answerClock(clock) : clock.nsecsElapsed();
         QByteArray chunk;
         port.Input(chunk);

@@ -292,7 +292,9 @@ private slots:
         SendReceive(1, 300, false, true, value, res);
         QCOMPARE(res, kNoError);
         QCOMPARE(value, QString("1234"));
-        QCOMPARE(int(link.drive().requests().size()), tries);
+        QList<hxsim::Request> log;
+        QVERIFY(link.heardRequests(log));
+        QCOMPARE(int(log.size()), tries);
     }
 
     // Talking to the simulated drive.
@@ -720,8 +722,12 @@ private slots:
         QString text = "42", res;
         SendReceive(1, 300, write, true, text, res);
         QCOMPARE(res, result);
-        QCOMPARE(int(link.drive().requests().size()), tries);
         QCOMPARE(TimeoutsOfLastCall(), timeouts);
+        // The drive takes a try's frame only once it has answered the one
+        // before: the frames it has heard once it has taken them all.
+        QList<hxsim::Request> log;
+        QVERIFY(link.heardRequests(log));
+        QCOMPARE(int(log.size()), tries);
 
         // Each call counts afresh.
         link.drive().clearFault();
