@@ -717,6 +717,7 @@ private slots:
         f.kind = hxsim::FaultKind(kind);
         f.count = count;
         f.delayMs = delayMs;
+        f.address = 300;
         link.drive().setFault(f);
 
         QString text = "42", res;
