@@ -4,6 +4,7 @@
 #include "link/analogout.h"
 #include "link/closelists.h"
 #include "link/commstate.h"
+#include "link/drivecmds.h"
 #include "link/protocol.h"
 #include "link/releases.h"
 #include "link/serialwindow.h"
@@ -25,17 +26,6 @@ namespace {
 
 const QColor kFailureColour(255, 1, 0); // Windows colour &H1FF
 const QColor kSuccessColour(0, 255, 1); // Windows colour &H1FF00
-
-// A value text as a whole number (an empty text gives 0).
-int WholeNumber(const QString& value)
-{
-    const double v = RoundHalfEven(ReadNumber(value));
-    if (v > 2147483647.0)
-        return 2147483647;
-    if (v < -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 // Clears the running flag when the tick ends, unless the window has gone,
 // and lets the next tick come one whole interval after this one: a tick that
@@ -128,7 +118,7 @@ void CommStateWindow::tick()
     }
     if (ok) {
         SendReceive(DriveNumber, addr::Release, false, true, value, LastCommError);
-        DriveRelease = WholeNumber(value);
+        DriveRelease = WordValue(value);
         if (value.trimmed().isEmpty()) {
             ok = false;
         } else {
@@ -158,7 +148,7 @@ void CommStateWindow::tick()
         // The release and its addresses always go together, also when only
         // the second read got the release: the commands never write to the
         // addresses of another release, nor to none.
-        DriveRelease = WholeNumber(value);
+        DriveRelease = WordValue(value);
         change_addr();
         SOFTREL->setText(ReleaseDisplay(value));
 
@@ -167,13 +157,13 @@ void CommStateWindow::tick()
         // Keypad lock from bit 0x2000 of the control word.
         SendReceive(DriveNumber, addr::ControlWord, false, true, value, LastCommError);
         if (LastCommError == kNoError) {
-            SetKeypadMarks((WholeNumber(value) & 0x2000) == 0);
+            SetKeypadMarks((WordValue(value) & 0x2000) == 0);
         }
 
         // Sensor resistor: 0 = 47 kOhm (PTC or NTC), 1 = 5.6 kOhm (PTC).
         SendReceive(DriveNumber, R101Addr, false, true, value, LastCommError);
         if (LastCommError == kNoError) {
-            const int r101 = WholeNumber(value);
+            const int r101 = WordValue(value);
             const QString ntc = QStringLiteral("NTC_Sensor");
             const QString ptc = QStringLiteral("PTC_Sensor");
             if (r101 == 0) {
@@ -230,7 +220,7 @@ CommStateWindow::AnalogOutRead CommStateWindow::ReadAnalogOutSel()
         ShowCommError(LanguageIndex);
         return AnalogOutRead::Done;
     }
-    const int n = WholeNumber(value);
+    const int n = WordValue(value);
     if (n >= 0 && n <= 14) {
         const AnalogOutItem& item = kAnalogOutItems[static_cast<size_t>(n)];
         SetMenuChecked(QString::fromLatin1(item.name), item.index, true);

@@ -17,7 +17,13 @@ const QString kTitle = QStringLiteral("HX4400 Loader");
 
 qint16 WordValue(const QString& text)
 {
-    return static_cast<qint16>(static_cast<int>(RoundHalfEven(ReadNumber(text))));
+    // The value bytes of a write of the text; none when the link refuses it.
+    const QByteArray frame = BuildFrame(0, 0, true, true, text);
+    if (frame.size() < 5)
+        return 0;
+    int word = 0;
+    JoinWord(static_cast<uint8_t>(frame.at(3)), static_cast<uint8_t>(frame.at(4)), word);
+    return static_cast<qint16>(word);
 }
 
 void ShowSerialErrorBox()

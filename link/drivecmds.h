@@ -21,7 +21,11 @@ inline const QString MarkerCalibration = QStringLiteral("9");
 // Keypad-lock bit of the control word: set means the drive's keypad is locked.
 constexpr int kKeypadLockBit = 0x2000;
 
-// A value text read from the drive as a signed 16-bit word.
+// A value text as the signed 16-bit word it stands for: the text read as a
+// number, rounded (a half to even), its low 16 bits, the very word that a
+// write of the text sends. A text whose number lies beyond the signed 32-bit
+// range, which the link refuses to send, gives 0, as a text without a
+// number. Every value text that a read leaves gives its value.
 qint16 WordValue(const QString& text);
 
 // True when the release-dependent addresses are those of the connected

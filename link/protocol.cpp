@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
@@ -137,9 +138,10 @@ QByteArray BuildFrame(int driveNumber, qint64 address, bool writeFlag, bool memo
 namespace {
 
 int g_timeouts = 0;
+AnswerClock g_answerClock;
 
-// One try of a request; fills value for a read answer at once. A time-out
-// counts in g_timeouts.
+// One try of a request; fills value for a read answer at once. A try that
+// timed out counts in g_timeouts.
 QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag, QString& value)
 {
     QString result;
@@ -149,34 +151,52 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     port.Input(discard);
     port.setOutBufferCount(0);
     port.Output(frame);
-    // The frame goes out before the clock starts (a wait of 0 sends what is
-    // queued), so that the time is the drive's, counted from the frame on
-    // the line.
+    // A wait of 0 sends the frame before the clock starts, so that the time
+    // is the drive's, counted from the frame on the line; but it looks at the
+    // line only once: when input came in since the flush, or the line does
+    // not take the frame at once, the frame stays queued and goes out with
+    // the first wait below, and the clock has started a little early.
     port.waitForInput(0);
 
     QElapsedTimer clock; // monotonic: keeps running across midnight
     clock.start();
+    // What had come in when the answer time was up is counted at that moment
+    // whatever the program does then: a program held up past it by a busy
+    // machine still tells an answer that came in time from one that came
+    // late.
+    port.watchInput(std::chrono::steady_clock::now() + std::chrono::nanoseconds(kAnswerTimeoutNs));
     QByteArray received;
+    bool lateLook = false;
     for (;;) {
         // The time is judged before each read, and what came in by then
-        // counts: on a busy machine the program may get to an answer that
-        // came in time only after the time is up (the wait may then even
-        // report none).
-        const qint64 elapsed = clock.nsecsElapsed();
+        // counts: on a busy machine the program may get to an answer only
+        // after the time is up (the wait may then even report none). It
+        // takes it, in time or late (the check below still refuses a read
+        // answer for another address).
+        const qint64 elapsed = g_answerClock ? g_answerClock(clock) : clock.nsecsElapsed();
         QByteArray chunk;
         port.Input(chunk);
         received.append(chunk);
-        if (received.size() >= 6)
+        if (received.size() >= 6) {
+            lateLook = AnswerTimedOut(elapsed);
             break;
+        }
         // Nothing can arrive on a closed port: no point in waiting the time
         // out.
         if (AnswerTimedOut(elapsed) || !port.PortOpen()) {
+            port.endInputWatch();
             ++g_timeouts;
             return kTimeoutError;
         }
         const qint64 leftNs = std::max<qint64>(0, kAnswerTimeoutNs - clock.nsecsElapsed());
         port.waitForInput(static_cast<int>((leftNs + 999'999) / 1'000'000));
     }
+    // An answer taken only after the time was up, which had not all come in
+    // by then, came late: the try counts as timed out. (-1: the watch had no
+    // count, as when the time was up only on the test's clock.)
+    const qsizetype inTime = port.endInputWatch();
+    if (lateLook && inTime >= 0 && inTime < 6)
+        ++g_timeouts;
 
     if (writeFlag) {
         if (received != frame)
@@ -244,6 +264,11 @@ void SendOnce(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag, 
 int TimeoutsOfLastCall()
 {
     return g_timeouts;
+}
+
+void SetAnswerClock(AnswerClock clock)
+{
+    g_answerClock = std::move(clock);
 }
 
 } // namespace hx

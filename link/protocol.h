@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+class QElapsedTimer;
 
 namespace hx {
 
@@ -26,10 +29,22 @@ void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFla
 void SendOnce(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
               QString& value, QString& result);
 
-// The tries of the latest SendReceive (or SendOnce) call that ended in a
-// time-out. A drive switched off, or restarting, stays silent; a noisy line
-// garbles answers (a checksum or echo error), which does not count.
+// The tries of the latest SendReceive (or SendOnce) call that timed out: those that ended
+// in a time-out, and those whose answer came in only after the answer time
+// (a try takes such an answer when the program, held up by a busy machine,
+// gets to the line only after it came: it can only answer this try's frame).
+// An answer that was there in time counts as in time however late the
+// program gets to it. A drive switched off, or restarting, stays silent; a
+// noisy line garbles answers (a checksum or echo error), which does not
+// count.
 int TimeoutsOfLastCall();
+
+// The clock of the answer wait, read before each look at the line: the time
+// since the frame went out, in nanoseconds. Empty: the real clock. Tests put
+// in their own to hold the program up there, as a busy machine does, or to
+// give a look the time it is judged at.
+using AnswerClock = std::function<qint64(const QElapsedTimer& sinceFrame)>;
+void SetAnswerClock(AnswerClock clock);
 
 // value (rounded half to even) into the two bytes of the low 16 bits of its
 // two's complement.

@@ -7,8 +7,12 @@
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <poll.h>
+#include <system_error>
+#include <thread>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -31,10 +35,36 @@ QString canonicalDevice(const QString& path)
 }
 } // namespace
 
+// A watch of the line (watchInput): the helper thread and what it counts.
+// The program's thread holds the lock while it reads or waits on the port,
+// so that the helper never counts bytes on their way from the line into the
+// program.
+struct SerialPortControl::Watch {
+    std::recursive_mutex lock;
+    std::condition_variable_any wake;
+    std::chrono::steady_clock::time_point at;
+    int fd = -1;           // -1 once the port has closed
+    bool stop = false;     // ended before its moment
+    qsizetype taken = 0;   // bytes Input took since the watch began
+    qsizetype held = 0;    // bytes the port object took in and holds unread
+    qsizetype count = -1;  // the count at the moment
+    std::thread helper;
+};
+
+namespace {
+// The watch's lock while there is a watch; no lock otherwise.
+template <typename W>
+std::unique_lock<std::recursive_mutex> LockWatch(const std::unique_ptr<W>& watch)
+{
+    return watch ? std::unique_lock<std::recursive_mutex>(watch->lock) : std::unique_lock<std::recursive_mutex>();
+}
+} // namespace
+
 SerialPortControl::SerialPortControl() = default;
 
 SerialPortControl::~SerialPortControl()
 {
+    endInputWatch();
     closePort();
 }
 
@@ -73,6 +103,11 @@ bool SerialPortControl::PortOpen() const
 
 void SerialPortControl::closeDevice()
 {
+    if (watch_) {
+        // The helper no longer looks at the device.
+        std::lock_guard<std::recursive_mutex> lock(watch_->lock);
+        watch_->fd = -1;
+    }
     if (port_ && port_->isOpen())
         port_->close();
     if (!heldPath_.isEmpty()) {
@@ -141,11 +176,13 @@ bool SerialPortControl::waitAndLook(int msecs)
 {
     if (port_->bytesAvailable() > 0)
         return true;
-    // The wait also sends what Output queued (a wait of 0 then comes back
-    // once that is done). Otherwise it ends with input, with a time-out after
-    // msecs, or early with a failure of the line, which closes the port: it
-    // never comes back early empty-handed with the port still open, so no
-    // caller can end up polling a dead line at full speed.
+    // The port object's wait also sends what Output queued while no input is
+    // waiting (input that is there ends the wait before anything is sent; a
+    // wait of 0 looks once, so it sends only what the line takes at once).
+    // Otherwise it ends with input, with a time-out after msecs, or early
+    // with a failure of the line, which closes the port: it never comes back
+    // early empty-handed with the port still open, so no caller can end up
+    // polling a dead line at full speed.
     const bool sending = port_->bytesToWrite() > 0;
     if (port_->waitForReadyRead(msecs < 0 ? 0 : msecs))
         return port_->bytesAvailable() > 0;
@@ -258,11 +295,20 @@ bool SerialPortControl::Input(QByteArray& bytes)
     bytes.clear();
     if (!PortOpen())
         return failClosed();
+    const auto lock = LockWatch(watch_);
     // What the port object took in earlier comes first.
     bytes = port_->readAll();
-    if (!readDevice(bytes) && bytes.isEmpty())
-        return failClosed();
-    return true;
+    const bool ok = readDevice(bytes) || !bytes.isEmpty();
+    tookInput(bytes.size());
+    return ok ? true : failClosed();
+}
+
+void SerialPortControl::tookInput(qsizetype n)
+{
+    if (!watch_)
+        return;
+    watch_->taken += n;
+    watch_->held = 0;
 }
 
 void SerialPortControl::setInputArrived(std::function<void()> notify)
@@ -338,7 +384,57 @@ bool SerialPortControl::setOutBufferCount(int count)
 
 bool SerialPortControl::waitForInput(int msecs)
 {
-    return PortOpen() && waitAndLook(msecs);
+    if (!PortOpen())
+        return false;
+    const auto lock = LockWatch(watch_);
+    const bool arrived = waitAndLook(msecs);
+    if (watch_)
+        watch_->held = port_ ? port_->bytesAvailable() : 0;
+    return arrived;
+}
+
+void SerialPortControl::watchInput(std::chrono::steady_clock::time_point at)
+{
+    endInputWatch();
+    if (!PortOpen())
+        return;
+    auto watch = std::make_unique<Watch>();
+    watch->at = at;
+    watch->fd = static_cast<int>(port_->handle());
+    watch->held = port_->bytesAvailable();
+    Watch* w = watch.get();
+    try {
+        watch->helper = std::thread([w] {
+            std::unique_lock<std::recursive_mutex> lock(w->lock);
+            if (w->wake.wait_until(lock, w->at, [w] { return w->stop; }))
+                return;
+            int waiting = 0;
+            if (w->fd < 0 || ::ioctl(w->fd, FIONREAD, &waiting) < 0)
+                waiting = 0;
+            w->count = w->taken + w->held + waiting;
+        });
+    } catch (const std::system_error&) {
+        return; // no helper: no count
+    }
+    watch_ = std::move(watch);
+}
+
+qsizetype SerialPortControl::endInputWatch()
+{
+    if (!watch_)
+        return -1;
+    {
+        std::lock_guard<std::recursive_mutex> lock(watch_->lock);
+        // A helper that has not got to its moment's look yet although the
+        // moment has passed still looks, late.
+        if (std::chrono::steady_clock::now() < watch_->at)
+            watch_->stop = true;
+    }
+    watch_->wake.notify_all();
+    watch_->helper.join();
+    const qsizetype count = watch_->count;
+    watch_.reset();
+    return count;
 }
 
 } // namespace hx

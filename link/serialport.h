@@ -14,6 +14,7 @@
 // until the port is opened again.
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -41,9 +42,9 @@ public:
     // At most n of the bytes waiting, oldest first, removed from the receive
     // buffer; does not wait. Fewer (or none) when fewer are waiting.
     bool Read(int n, QByteArray& bytes);
-    // Queues the bytes and returns at once. They go out on the line as soon
-    // as the program waits for input or returns to its event loop; until then
-    // setOutBufferCount(0) drops them.
+    // Queues the bytes and returns at once. They go out on the line when the
+    // program waits for input (see waitForInput) or returns to its event
+    // loop; until then setOutBufferCount(0) drops them.
     bool Output(const QByteArray& bytes);
     // Bytes waiting to be read.
     bool InBufferCount(int& count);
@@ -55,8 +56,24 @@ public:
 
     // Blocks until input arrives or msecs pass; no other event of the program
     // runs meanwhile. False on time-out or a closed port; it never returns
-    // early without input while the port stays open.
+    // early without input while the port stays open. The wait also sends
+    // what Output queued, but only while no input is waiting: input that is
+    // there already ends the wait first. A wait of 0 looks at the line once,
+    // so it sends the queued bytes only when no input is waiting and the
+    // line takes them at once; what it leaves queued goes out with the next
+    // wait.
     bool waitForInput(int msecs);
+
+    // A look at the line at a given moment, whatever the program's own
+    // thread is doing then (a busy machine may hold it up past that moment):
+    // from watchInput() on, a helper thread counts at the moment `at` the
+    // bytes that have come in since the last Input (those that Input and the
+    // waits took in since then and those still waiting). endInputWatch() ends
+    // the watch and gives that count, or -1 when the moment had not come.
+    // When the helper itself gets to the line late, it counts what is there
+    // then. One watch at a time; the program's thread alone calls these.
+    void watchInput(std::chrono::steady_clock::time_point at);
+    qsizetype endInputWatch();
 
     // Input arrived: called from the event loop's next turn once bytes came
     // in on the open port after its last read (never inside a call of this
@@ -89,12 +106,17 @@ private:
     bool waitAndLook(int msecs);
     void hangUp(const QString& why);
 
+    struct Watch;
+    // Bytes that Input took from the line; counted for a watch.
+    void tookInput(qsizetype n);
+
     int commPort_ = 1;
     std::unique_ptr<QSerialPort> port_;
     QString heldPath_;    // canonical device path while open
     QString error_;
     QString closeReason_; // why the line closed the port itself
     std::function<void()> inputArrived_;
+    std::unique_ptr<Watch> watch_;
 };
 
 } // namespace hx

@@ -1,5 +1,6 @@
 #include "transfer/engine.h"
 
+#include "link/drivecmds.h"
 #include "link/protocol.h"
 
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@ public:
                 if (!word(s.phase.base + k, s.phase.write, s.phase.workingMemory, value))
                     return false;
                 if (!s.phase.write)
-                    s.values[k] = wordOf(value);
+                    s.values[k] = WordValue(value);
                 progress_ += units_;
                 if (!pass())
                     return false;
@@ -183,7 +184,7 @@ private:
         QString value;
         if (!word(address, false, workingMemory, value))
             return lost(afterCommit && !heard_ ? LinkLoss::Commit : LinkLoss::WordsLost);
-        if (wordOf(value) != written) {
+        if (WordValue(value) != written) {
             outcome_ = TransferOutcome{TransferEnd::LinkLost, request_ - 1, address, kVerifyError,
                                        LinkLoss::WordsLost};
             return false;
@@ -197,12 +198,6 @@ private:
         if (outcome_.end == TransferEnd::LinkLost)
             outcome_.loss = loss;
         return false;
-    }
-
-    // A value text as the drive word it stands for.
-    static int wordOf(const QString& value)
-    {
-        return static_cast<qint16>(static_cast<int>(RoundHalfEven(ReadNumber(value))));
     }
 
     // The per-word rule: up to five calls, an event pass between them.

@@ -1,68 +1,64 @@
 // The drive request protocol against the simulated drive, the number reading
 // and the byte helpers.
+#include "link/drivecmds.h"
 #include "link/protocol.h"
 #include "link/serialwindow.h"
 #include "link/steps.h"
 #include "platform/messagebox.h"
 #include "support/simlink.h"
 
+#include <QThread>
 #include <QtTest>
-#include <atomic>
-#include <csignal>
 #include <ctime>
-#include <fcntl.h>
 #include <limits>
-#include <pthread.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 using namespace hx;
 
 namespace {
 QByteArray hex(const char* s) { return QByteArray::fromHex(s); }
 
-// A program held up by a busy machine. The drive, as it takes a read of the
-// given word, sends a signal to the program's thread; the handler keeps that
-// thread until the answer waits on the line and more than the answer time
-// (and at most 10 s) has passed.
-std::atomic<int> g_lineFd{-1};
-
-long long MonotonicMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
-}
-
-void HoldUp(int)
-{
-    const long long start = MonotonicMs();
-    for (;;) {
-        int waiting = 0;
-        ioctl(g_lineFd.load(), FIONREAD, &waiting);
-        const long long held = MonotonicMs() - start;
-        if ((held > 400 && waiting >= 6) || held > 10000)
-            return;
-        const timespec pause{0, 1000000};
-        nanosleep(&pause, nullptr);
-    }
-}
-
-class HoldUpOnRead : public hxsim::Behaviour {
+// Holds the program up at its first look at the line after a frame went
+// out, as a busy machine may: until the drive's answer waits on the line and
+// more than holdMs have passed since the frame (at most 10 s). answerAtMs
+// gets the time at which the hold first saw the whole answer waiting.
+class HoldAtFirstLook {
 public:
-    HoldUpOnRead(pthread_t program, int address) : program_(program), address_(address) {}
-    void lineRead(hxsim::Drive&, int address) override
+    explicit HoldAtFirstLook(qint64 holdMs)
     {
-        if (address == address_ && !sent_) {
-            sent_ = true;
-            pthread_kill(program_, SIGUSR2);
-        }
+        SetAnswerClock([this, holdMs](const QElapsedTimer& sinceFrame) {
+            if (!held) {
+                held = true;
+                for (;;) {
+                    int waiting = 0;
+                    MSComm1().InBufferCount(waiting);
+                    if (waiting >= 6 && answerAtMs < 0)
+                        answerAtMs = sinceFrame.elapsed();
+                    if ((waiting >= 6 && sinceFrame.elapsed() > holdMs) || sinceFrame.elapsed() > 10000)
+                        break;
+                    QThread::msleep(1);
+                }
+            }
+            return sinceFrame.nsecsElapsed();
+        });
     }
+    ~HoldAtFirstLook() { SetAnswerClock({}); }
+    HoldAtFirstLook(const HoldAtFirstLook&) = delete;
+    HoldAtFirstLook& operator=(const HoldAtFirstLook&) = delete;
 
-private:
-    pthread_t program_;
-    int address_;
-    bool sent_ = false;
+    bool held = false;
+    qint64 answerAtMs = -1;
+};
+
+// Every look at the line judged at the same time since the frame.
+class LooksAt {
+public:
+    explicit LooksAt(qint64 ns)
+    {
+        SetAnswerClock([ns](const QElapsedTimer&) { return ns; });
+    }
+    ~LooksAt() { SetAnswerClock({}); }
+    LooksAt(const LooksAt&) = delete;
+    LooksAt& operator=(const LooksAt&) = delete;
 };
 
 // CPU time of the whole process so far, in milliseconds.
@@ -194,11 +190,77 @@ private slots:
         QCOMPARE(h, high); // the bytes keep their values
     }
 
+    // A value text as a word: the low 16 bits of the rounded number, the
+    // word that a write of the text sends; a number beyond the signed 32-bit
+    // range, which is never sent, gives 0, as no number does.
+    void wordValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("word");
+        QTest::newRow("1500") << "1500" << 1500;
+        QTest::newRow("-1000") << "-1000" << -1000;
+        QTest::newRow("32767") << "32767" << 32767;
+        QTest::newRow("-32768") << "-32768" << -32768;
+        QTest::newRow("65535") << "65535" << -1;
+        QTest::newRow("&HFFFF") << "&HFFFF" << -1;
+        QTest::newRow("70000") << "70000" << 4464;
+        QTest::newRow("12.5") << "12.5" << 12;
+        QTest::newRow("13.5") << "13.5" << 14;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("letters") << "abc" << 0;
+        QTest::newRow("2147483647") << "2147483647" << -1;
+        QTest::newRow("-2147483648") << "-2147483648" << 0;
+        QTest::newRow("2147483647.4") << "2147483647.4" << -1;
+        QTest::newRow("2147483648") << "2147483648" << 0;
+        QTest::newRow("-2147483649") << "-2147483649" << 0;
+        QTest::newRow("4294967296") << "4294967296" << 0;
+        QTest::newRow("1e10") << "1e10" << 0;
+        QTest::newRow("-1e10") << "-1e10" << 0;
+        QTest::newRow("1e400") << "1e400" << 0;
+        QTest::newRow("-1e400") << "-1e400" << 0;
+        QTest::newRow("&H with 17 digits") << "&H1000000000000000F" << 0;
+    }
+    void wordValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, word);
+        QCOMPARE(int(WordValue(text)), word);
+    }
+
+    // A look at the line at exactly 0.3 s still waits for the answer; one a
+    // nanosecond later ends the try. Every look of the request is judged at
+    // the row's time, while the drive answers each try after 0.25 s.
+    void timeoutBoundary_data()
+    {
+        QTest::addColumn<qint64>("lookNs");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("timeouts");
+        QTest::newRow("exactly 0.3 s") << qint64(300'000'000) << kNoError << 0;
+        QTest::newRow("0.3 s and 1 ns") << qint64(300'000'001) << kTimeoutError << 6;
+    }
     void timeoutBoundary()
     {
-        QVERIFY(!AnswerTimedOut(0));
-        QVERIFY(!AnswerTimedOut(300'000'000)); // exactly 0.3 s still polls
-        QVERIFY(AnswerTimedOut(300'000'001));
+        QFETCH(qint64, lookNs);
+        QFETCH(QString, result);
+        QFETCH(int, timeouts);
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.warmUp());
+        QVERIFY(link.open());
+        link.drive().setWord(300, 1234);
+        hxsim::Fault late;
+        late.kind = hxsim::FaultKind::Delay;
+        late.delayMs = 250;
+        late.address = 300;
+        link.drive().setFault(late);
+        QString value = "as passed", res;
+        {
+            LooksAt clock(lookNs);
+            SendReceive(1, 300, false, true, value, res);
+        }
+        QCOMPARE(res, result);
+        QCOMPARE(value, result == kNoError ? QString("1234") : QString("as passed"));
+        QCOMPARE(TimeoutsOfLastCall(), timeouts);
     }
 
     // The same limit on a real clock: the drive answers each request once,
@@ -230,7 +292,9 @@ private slots:
         SendReceive(1, 300, false, true, value, res);
         QCOMPARE(res, kNoError);
         QCOMPARE(value, QString("1234"));
-        QCOMPARE(int(link.drive().requests().size()), tries);
+        QList<hxsim::Request> log;
+        QVERIFY(link.heardRequests(log));
+        QCOMPARE(int(log.size()), tries);
     }
 
     // Talking to the simulated drive.
@@ -353,39 +417,78 @@ private slots:
             QCOMPARE(r.frame, log.first().frame);
     }
 
-    // An answer that came in time counts even when the program, held up by
-    // a busy machine, gets to it only after the answer time: one try.
+    // An answer that came in time counts, and counts as in time, even when
+    // the program, held up by a busy machine, gets to it only after the
+    // answer time: one try, no time-out.
     void answerInTimeReadLate()
     {
         hxtest::SimLink link;
         QVERIFY(link.start());
-        // The line's input count, looked at from a descriptor of our own
-        // (opened before the program's port takes the line for itself).
-        const int fd = ::open(link.sim.devicePath().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        QVERIFY(fd >= 0);
-        g_lineFd = fd;
+        QVERIFY(link.warmUp());
         QVERIFY(link.open());
         link.drive().setWord(300, 1234);
-        link.drive().addBehaviour(std::make_unique<HoldUpOnRead>(pthread_self(), 300));
-        struct sigaction hold {};
-        hold.sa_handler = HoldUp;
-        sigemptyset(&hold.sa_mask);
-        struct sigaction before {};
-        QVERIFY(sigaction(SIGUSR2, &hold, &before) == 0);
-
         QElapsedTimer clock;
         clock.start();
         QString value, res;
-        SendReceive(1, 300, false, true, value, res);
-        const qint64 took = clock.elapsed();
-        sigaction(SIGUSR2, &before, nullptr);
-        ::close(fd);
-        g_lineFd = -1;
-
-        QVERIFY2(took > 400, "the program was held up");
+        int timeouts = -1;
+        qint64 answerAtMs = -1;
+        {
+            HoldAtFirstLook hold(400);
+            SendReceive(1, 300, false, true, value, res);
+            timeouts = TimeoutsOfLastCall();
+            QVERIFY(hold.held);
+            answerAtMs = hold.answerAtMs;
+        }
+        QVERIFY2(clock.elapsed() > 400, "the program was held up");
         QCOMPARE(res, kNoError);
         QCOMPARE(value, QString("1234"));
         QCOMPARE(int(link.drive().requests().size()), 1);
+        // On a machine so busy that the drive itself answered only after the
+        // answer time, the answer was late indeed.
+        if (answerAtMs >= 0 && answerAtMs < 250)
+            QCOMPARE(timeouts, 0);
+        else
+            qWarning("the drive answered only after %lld ms", answerAtMs);
+    }
+
+    // The program held up past the answer time, and the drive's answer came
+    // only after that time, but before the program got to the line: the try
+    // takes the answer (it can only answer this frame) and counts as timed
+    // out. The drive answers after 1 s, the program looks after 1.3 s.
+    void answerLateReadLate_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void answerLateReadLate()
+    {
+        QFETCH(bool, write);
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.warmUp());
+        QVERIFY(link.open());
+        link.drive().setWord(300, 1234);
+        hxsim::Fault late;
+        late.kind = hxsim::FaultKind::Delay;
+        late.delayMs = 1000;
+        late.count = 1;
+        late.address = 300;
+        link.drive().setFault(late);
+        QString value = write ? "4321" : "", res;
+        int timeouts = -1;
+        {
+            HoldAtFirstLook hold(1300);
+            SendReceive(1, 300, write, true, value, res);
+            timeouts = TimeoutsOfLastCall();
+            QVERIFY(hold.held);
+        }
+        QCOMPARE(res, kNoError);
+        QCOMPARE(value, write ? QString("4321") : QString("1234"));
+        if (write)
+            QCOMPARE(int(link.drive().word(300)), 4321);
+        QCOMPARE(int(link.drive().requests().size()), 1);
+        QCOMPARE(timeouts, 1);
     }
 
     // Faults one after another over the six tries of one read: after a time
@@ -614,13 +717,18 @@ private slots:
         f.kind = hxsim::FaultKind(kind);
         f.count = count;
         f.delayMs = delayMs;
+        f.address = 300;
         link.drive().setFault(f);
 
         QString text = "42", res;
         SendReceive(1, 300, write, true, text, res);
         QCOMPARE(res, result);
-        QCOMPARE(int(link.drive().requests().size()), tries);
         QCOMPARE(TimeoutsOfLastCall(), timeouts);
+        // The drive takes a try's frame only once it has answered the one
+        // before: the frames it has heard once it has taken them all.
+        QList<hxsim::Request> log;
+        QVERIFY(link.heardRequests(log));
+        QCOMPARE(int(log.size()), tries);
 
         // Each call counts afresh.
         link.drive().clearFault();
@@ -656,6 +764,26 @@ private slots:
         QList<hxsim::Request> log;
         QVERIFY(link.heardRequests(log));
         QVERIFY(log.isEmpty());
+    }
+
+    // A drive that stays silent on a line that stays open: the request waits
+    // out its six tries blocked on the port, not polling it.
+    void silentDriveCostsNoCpu()
+    {
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.open());
+        hxsim::Fault silent;
+        silent.kind = hxsim::FaultKind::Silent;
+        link.drive().setFault(silent);
+        QString value = "x", res;
+        const double before = cpuMs();
+        SendReceive(1, 512, false, true, value, res);
+        const double cpu = cpuMs() - before;
+        QCOMPARE(res, kTimeoutError);
+        QCOMPARE(TimeoutsOfLastCall(), 6);
+        QVERIFY(MSComm1().PortOpen());
+        QVERIFY2(cpu < 60, qPrintable(QString("%1 ms of CPU").arg(cpu)));
     }
 
     // A line pulled mid-session: the hang-up closes the port, so the

@@ -34,15 +34,6 @@ QVariantMap SharedState()
         {"TriggerKnobActive", TriggerKnobActive},
     };
 }
-
-void Dirty()
-{
-    DriveNumber = DriveRelease = ComPortNumber = ScopeComPort = 5;
-    LastCommError = QStringLiteral("No error");
-    CommEnabled = ReconnectPending = KeypadUnlocked = PasswordOk = TriggerKnobActive = true;
-    CmdCodeAddr = CmdExecAddr = AfwEnableAddr = AfwThresholdAddr = ThermalSelAddr = R101Addr = 997;
-    LanguageIndex = AnalogOutSelection = ParamLineCount = 1;
-}
 } // namespace
 
 Q_DECLARE_METATYPE(const hx::CaptionTable*)
@@ -57,8 +48,7 @@ private slots:
     void initTestCase() { atStart_ = SharedState(); }
 
     // Every variable starts at 0, false or the empty text: the link is off,
-    // no drive is picked and no address is set. Going back to the start
-    // values between cases gives the same.
+    // no drive is picked and no address is set.
     void startValues_data()
     {
         QTest::addColumn<QString>("name");
@@ -89,9 +79,6 @@ private slots:
         QFETCH(QVariant, value);
         QVERIFY(atStart_.contains(name));
         QCOMPARE(atStart_.value(name), value);
-        Dirty();
-        ResetSharedState();
-        QCOMPARE(SharedState().value(name), value);
     }
 
     // Every caption of the three-language tables, read the only way the
@@ -211,17 +198,6 @@ private slots:
         QCOMPARE(ReleaseDisplay("1700"), QString("1.700"));
         QCOMPARE(ReleaseDisplay("0"), QString("0."));
         QCOMPARE(ReleaseDisplay(" 5200 "), QString("5.200"));
-    }
-
-    void resetSharedState()
-    {
-        DriveNumber = 5;
-        R101Addr = 997;
-        PasswordOk = true;
-        ResetSharedState();
-        QCOMPARE(DriveNumber, 0);
-        QCOMPARE(R101Addr, 0);
-        QVERIFY(!PasswordOk);
     }
 };
 

@@ -88,6 +88,9 @@ private slots:
     void liveValuesDrift();
     void programRejectsBadArguments_data();
     void programRejectsBadArguments();
+    void programUsageNamesKnownOptions();
+    void programControlPathFails_data();
+    void programControlPathFails();
 
 private:
     // Sends request and checks that exactly expected comes back.
@@ -1121,6 +1124,62 @@ void SimTest::programRejectsBadArguments()
     QCOMPARE(p.exitCode(), 2);
     QVERIFY(p.readAllStandardOutput().isEmpty());
     QVERIFY(p.readAllStandardError().contains("usage: hxsim"));
+}
+
+// Every option that the usage names is one hxsim takes: given with a value
+// and a stray argument after it, each fails on the stray argument (or on its
+// value), never as an unknown option.
+void SimTest::programUsageNamesKnownOptions()
+{
+    QProcess help;
+    help.start(HXSIM_PATH, {"--help"});
+    QVERIFY(help.waitForFinished(10000));
+    QCOMPARE(help.exitCode(), 0);
+    const QString usage = QString::fromLocal8Bit(help.readAllStandardOutput());
+    QVERIFY(usage.startsWith("usage: hxsim"));
+    QStringList options;
+    static const QRegularExpression option("(?:^|[\\s\\[])(--[a-z][a-z-]*)");
+    for (auto it = option.globalMatch(usage); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (!options.contains(name))
+            options << name;
+    }
+    QVERIFY2(options.size() >= 10, qPrintable(options.join(' ')));
+    for (const QString& name : options) {
+        QProcess p;
+        p.start(HXSIM_PATH, {name, "3", "stray"});
+        QVERIFY(p.waitForFinished(10000));
+        const QByteArray errors = p.readAllStandardError();
+        QVERIFY2(p.exitCode() == 2, qPrintable(name));
+        QVERIFY2(!errors.contains("unknown option"), qPrintable(name + ": " + QString::fromLocal8Bit(errors)));
+    }
+}
+
+// A --control path that cannot be made or opened ends hxsim with a message
+// naming the path and why.
+void SimTest::programControlPathFails_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a plain file") << QString(__FILE__) << "exists and is not a named pipe";
+    QTest::newRow("a missing folder") << "/nonexistent-hxsim-folder/pipe" << "No such file or directory";
+}
+
+void SimTest::programControlPathFails()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, why);
+    QProcess p;
+    p.start(HXSIM_PATH, {"--control", path});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY(p.exitCode() != 0);
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+    const QString errors = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(errors.startsWith("hxsim: "), qPrintable(errors));
+    QVERIFY2(errors.contains(path), qPrintable(errors));
+    QVERIFY2(errors.contains(why), qPrintable(errors));
+    QVERIFY(!QFile::exists("/nonexistent-hxsim-folder"));
 }
 
 QTEST_GUILESS_MAIN(SimTest)
