@@ -1161,7 +1161,9 @@ void SimTest::programControlPathFails_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("why");
-    QTest::newRow("a plain file") << QString(__FILE__) << "exists and is not a named pipe";
+    // A plain file of the test's own making: a control path that exists but is
+    // no named pipe.
+    QTest::newRow("a plain file") << QStringLiteral("plain") << "exists and is not a named pipe";
     QTest::newRow("a missing folder") << "/nonexistent-hxsim-folder/pipe" << "No such file or directory";
 }
 
@@ -1169,6 +1171,14 @@ void SimTest::programControlPathFails()
 {
     QFETCH(QString, path);
     QFETCH(QString, why);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (!path.startsWith('/')) {
+        path = dir.filePath(path);
+        QFile plain(path);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        QVERIFY(plain.write("not a pipe\n") > 0);
+    }
     QProcess p;
     p.start(HXSIM_PATH, {"--control", path});
     QVERIFY(p.waitForFinished(10000));
