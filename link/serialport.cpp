@@ -205,7 +205,7 @@ bool SerialPortControl::setPortOpen(bool open)
     // With a listener the port object takes in one byte and then stops
     // listening until the next read, so a stream of single bytes wakes the
     // program once per read rather than once per byte.
-    if (inputArrived_)
+    if (inputArrived_ || polled_)
         port->setReadBufferSize(1);
     QObject::connect(
         raw, &QSerialPort::readyRead, raw,
@@ -258,6 +258,17 @@ bool SerialPortControl::Input(QByteArray& bytes)
     bytes.clear();
     if (!PortOpen())
         return failClosed();
+    if (polled_) {
+        // What the port object took in before it stopped listening comes
+        // first; a read of just that many does not make it listen again.
+        if (const qint64 held = port_->bytesAvailable(); held > 0)
+            bytes = port_->read(held);
+        // Nobody listens to the port object, which would tell of a hang-up:
+        // the read looks (what came before it is still taken).
+        if (readDevice(bytes) && deviceHungUp())
+            hangUp(QStringLiteral("hung up"));
+        return PortOpen() || !bytes.isEmpty() || failClosed();
+    }
     // What the port object took in earlier comes first.
     bytes = port_->readAll();
     if (!readDevice(bytes) && bytes.isEmpty())
@@ -265,11 +276,18 @@ bool SerialPortControl::Input(QByteArray& bytes)
     return true;
 }
 
+void SerialPortControl::setPolled(bool polled)
+{
+    polled_ = polled;
+    if (port_)
+        port_->setReadBufferSize(inputArrived_ || polled_ ? 1 : 0);
+}
+
 void SerialPortControl::setInputArrived(std::function<void()> notify)
 {
     inputArrived_ = std::move(notify);
     if (port_)
-        port_->setReadBufferSize(inputArrived_ ? 1 : 0);
+        port_->setReadBufferSize(inputArrived_ || polled_ ? 1 : 0);
 }
 
 bool SerialPortControl::Read(int n, QByteArray& bytes)

@@ -65,6 +65,15 @@ public:
     // meanwhile). Empty: no notification.
     void setInputArrived(std::function<void()> notify);
 
+    // Polled: the program takes the input with Input() on a clock of its
+    // own (a stream read every few milliseconds). The port object then does
+    // not listen for input between those reads, so a stream of single bytes
+    // wakes the program only for its reads, not for every byte; Input() also
+    // looks for a hang-up each time. For a port read only through Input(),
+    // without a listener (setInputArrived) and without waitForInput().
+    void setPolled(bool polled);
+    bool polled() const { return polled_; }
+
     // The device that the port number stands for.
     QString deviceName() const;
     QString errorText() const { return error_; }
@@ -95,6 +104,7 @@ private:
     QString error_;
     QString closeReason_; // why the line closed the port itself
     std::function<void()> inputArrived_;
+    bool polled_ = false;
 };
 
 } // namespace hx
