@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSet>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -215,6 +216,8 @@ bool SerialPortControl::setPortOpen(bool open)
         },
         Qt::QueuedConnection);
     port_ = std::move(port);
+    if (polled_)
+        stopListening();
     heldPath_ = canonical;
     heldDevices().insert(canonical);
     error_.clear();
@@ -241,6 +244,10 @@ bool SerialPortControl::readDevice(QByteArray& bytes, qsizetype limit)
         const ssize_t n = ::read(fd, buffer, want);
         if (n > 0) {
             bytes.append(buffer, static_cast<qsizetype>(n));
+            // Polled: a read that got less than it asked for took all that
+            // waited; what comes meanwhile waits for the next read.
+            if (polled_ && static_cast<size_t>(n) < want)
+                return true;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -260,12 +267,17 @@ bool SerialPortControl::Input(QByteArray& bytes)
         return failClosed();
     if (polled_) {
         // What the port object took in before it stopped listening comes
-        // first; a read of just that many does not make it listen again.
-        if (const qint64 held = port_->bytesAvailable(); held > 0)
+        // first (the read that empties its buffer makes it listen again).
+        if (const qint64 held = port_->bytesAvailable(); held > 0) {
             bytes = port_->read(held);
-        // Nobody listens to the port object, which would tell of a hang-up:
-        // the read looks (what came before it is still taken).
-        if (readDevice(bytes) && deviceHungUp())
+            stopListening();
+        }
+        // Nobody listens to the port object, which would tell of a hang-up.
+        // A pseudo-terminal whose other end went fails the read; a terminal
+        // that the system hung up reads as empty: an empty read looks (what
+        // came before it is still taken).
+        const qsizetype before = bytes.size();
+        if (readDevice(bytes) && bytes.size() == before && deviceHungUp())
             hangUp(QStringLiteral("hung up"));
         return PortOpen() || !bytes.isEmpty() || failClosed();
     }
@@ -281,6 +293,19 @@ void SerialPortControl::setPolled(bool polled)
     polled_ = polled;
     if (port_)
         port_->setReadBufferSize(inputArrived_ || polled_ ? 1 : 0);
+    if (polled_ && PortOpen())
+        stopListening();
+}
+
+void SerialPortControl::stopListening()
+{
+    // The port object listens through a read notifier of its own, which it
+    // enables at the open and whenever a read empties its buffer: each
+    // byte of a stream would wake the program. Polled, the reads go to the
+    // device directly, so the notifier stays off.
+    for (QSocketNotifier* n : port_->findChildren<QSocketNotifier*>())
+        if (n->type() == QSocketNotifier::Read)
+            n->setEnabled(false);
 }
 
 void SerialPortControl::setInputArrived(std::function<void()> notify)
@@ -288,6 +313,8 @@ void SerialPortControl::setInputArrived(std::function<void()> notify)
     inputArrived_ = std::move(notify);
     if (port_)
         port_->setReadBufferSize(inputArrived_ || polled_ ? 1 : 0);
+    if (polled_ && PortOpen())
+        stopListening();
 }
 
 bool SerialPortControl::Read(int n, QByteArray& bytes)
@@ -298,6 +325,8 @@ bool SerialPortControl::Read(int n, QByteArray& bytes)
     if (n <= 0)
         return true;
     bytes = port_->read(n);
+    if (polled_)
+        stopListening();
     if (!readDevice(bytes, n) && bytes.isEmpty())
         return failClosed();
     return true;
@@ -333,6 +362,8 @@ bool SerialPortControl::setInBufferCount(int count)
         return failClosed();
     if (count == 0)
         port_->clear(QSerialPort::Input);
+    if (polled_)
+        stopListening();
     return true;
 }
 

@@ -77,6 +77,9 @@ public:
     // The device that the port number stands for.
     QString deviceName() const;
     QString errorText() const { return error_; }
+    // The line closed the port itself (a hang-up), and the port has not been
+    // opened or closed by the program since.
+    bool lineClosed() const { return !closeReason_.isEmpty(); }
 
 private:
     bool fail(const QString& why);
@@ -97,6 +100,8 @@ private:
     // Waits up to msecs for input on the open port; true when some is there.
     bool waitAndLook(int msecs);
     void hangUp(const QString& why);
+    // Polled: turns the port object's read notifier off.
+    void stopListening();
 
     int commPort_ = 1;
     std::unique_ptr<QSerialPort> port_;

@@ -121,7 +121,7 @@ void StartScopeStream()
     }
 
     SerialPortControl& channel = CWSerial1();
-    if (window->channelStarted && !channel.PortOpen()) {
+    if (window->channelStarted && channel.lineClosed()) {
         // The line hung up under the channel while the display was held.
         window->linkLost = true;
         LinkLostSteps(*window);

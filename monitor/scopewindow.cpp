@@ -477,7 +477,7 @@ void ScopeWindow::Timer1_Timer()
     SerialPortControl& channel = CWSerial1();
     if (channel.PortOpen())
         takeInput();
-    if (channelStarted && !channel.PortOpen()) {
+    if (channelStarted && channel.lineClosed()) {
         // The line hung up (the read found it, or the port object did): the
         // window goes as the other working windows go when the drive is
         // lost. The window is gone afterwards: no control is touched.
