@@ -9,7 +9,7 @@
 //   3. at 19200 baud, a sample every 1.024 ms: Roll on "30 Min" with the
 //      history full, Roll on "2 S", NoTrigg on "20 mS": frames drawn per
 //      second (goal >= 40 on "2 S" and "20 mS", the cap is 50) and the
-//      loader's CPU share (goal <= 5 %);
+//      loader's CPU share (goal <= 3 %);
 //   4. samples lost over a Roll run of the ramp at 19200 baud (default
 //      10 min): 0, by ramp continuity over every sample charted and by
 //      count against what hxsim reports it sent and dropped.
@@ -291,13 +291,13 @@ int main(int argc, char** argv)
         Wait(500);
         const Run r = Measure(w, seconds);
         const bool fpsOk = r.fps >= p.minFps;
-        const bool cpuOk = r.cpuPercent <= 5;
+        const bool cpuOk = r.cpuPercent <= 3;
         std::printf("%s (%d s at 19200 baud):\n", p.name, seconds);
         if (p.minFps > 0)
             std::printf("  frames: %.1f/s (goal >= %.0f, cap 50: %s)\n", r.fps, p.minFps, Verdict(fpsOk));
         else
             std::printf("  frames: %.1f/s\n", r.fps);
-        std::printf("  cpu   : %.2f %% (goal <= 5 %%: %s)\n", r.cpuPercent, Verdict(cpuOk));
+        std::printf("  cpu   : %.2f %% (goal <= 3 %%: %s)\n", r.cpuPercent, Verdict(cpuOk));
         ok = ok && fpsOk && cpuOk;
     }
     Registry::instance().unload(win::OSCILLO);
