@@ -323,11 +323,13 @@ int main(int argc, char** argv)
     const qint64 charted = trace.count();
     Registry::instance().unload(win::OSCILLO);
     const auto [sent, dropped] = ramp.end();
-    // The few samples that the start and the stop read on the program's
-    // port, or that were on their way as the ports changed hands, are the
-    // only ones sent and not charted.
+    // The samples that the start and the stop read on the program's port,
+    // or that were on their way as the ports changed hands, are the only
+    // ones sent and not charted: a few, or up to the start's look past late
+    // echoes (at most six answer times of 0.3 s) when its write was tried
+    // again.
     const qint64 unseen = sent - charted;
-    const bool lostOk = breaks == 0 && dropped == 0 && sent >= 0 && unseen >= 0 && unseen < 100;
+    const bool lostOk = breaks == 0 && dropped == 0 && sent >= 0 && unseen >= 0 && unseen < 2000;
     std::printf("lost samples, Roll with the ramp (%d min at 19200 baud):\n", minutes);
     std::printf("  charted %lld, hxsim sent %lld and dropped %lld; not charted %lld (the start and the stop)\n",
                 static_cast<long long>(charted), static_cast<long long>(sent), static_cast<long long>(dropped),
