@@ -9,7 +9,7 @@
 //   3. at 19200 baud, a sample every 1.024 ms: Roll on "30 Min" with the
 //      history full, Roll on "2 S", NoTrigg on "20 mS": frames drawn per
 //      second (goal >= 40 on "2 S" and "20 mS", the cap is 50) and the
-//      loader's CPU share (goal <= 5 %);
+//      loader's CPU share (goal <= 3 %);
 //   4. samples lost over a Roll run of the ramp at 19200 baud (default
 //      10 min): 0, by ramp continuity over every sample charted and by
 //      count against what hxsim reports it sent and dropped.
@@ -291,13 +291,13 @@ int main(int argc, char** argv)
         Wait(500);
         const Run r = Measure(w, seconds);
         const bool fpsOk = r.fps >= p.minFps;
-        const bool cpuOk = r.cpuPercent <= 5;
+        const bool cpuOk = r.cpuPercent <= 3;
         std::printf("%s (%d s at 19200 baud):\n", p.name, seconds);
         if (p.minFps > 0)
             std::printf("  frames: %.1f/s (goal >= %.0f, cap 50: %s)\n", r.fps, p.minFps, Verdict(fpsOk));
         else
             std::printf("  frames: %.1f/s\n", r.fps);
-        std::printf("  cpu   : %.2f %% (goal <= 5 %%: %s)\n", r.cpuPercent, Verdict(cpuOk));
+        std::printf("  cpu   : %.2f %% (goal <= 3 %%: %s)\n", r.cpuPercent, Verdict(cpuOk));
         ok = ok && fpsOk && cpuOk;
     }
     Registry::instance().unload(win::OSCILLO);
@@ -323,11 +323,13 @@ int main(int argc, char** argv)
     const qint64 charted = trace.count();
     Registry::instance().unload(win::OSCILLO);
     const auto [sent, dropped] = ramp.end();
-    // The few samples that the start and the stop read on the program's
-    // port, or that were on their way as the ports changed hands, are the
-    // only ones sent and not charted.
+    // The samples that the start and the stop read on the program's port,
+    // or that were on their way as the ports changed hands, are the only
+    // ones sent and not charted: a few, or up to the start's look past late
+    // echoes (at most six answer times of 0.3 s) when its write was tried
+    // again.
     const qint64 unseen = sent - charted;
-    const bool lostOk = breaks == 0 && dropped == 0 && sent >= 0 && unseen >= 0 && unseen < 100;
+    const bool lostOk = breaks == 0 && dropped == 0 && sent >= 0 && unseen >= 0 && unseen < 2000;
     std::printf("lost samples, Roll with the ramp (%d min at 19200 baud):\n", minutes);
     std::printf("  charted %lld, hxsim sent %lld and dropped %lld; not charted %lld (the start and the stop)\n",
                 static_cast<long long>(charted), static_cast<long long>(sent), static_cast<long long>(dropped),

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSet>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -242,7 +243,7 @@ bool SerialPortControl::setPortOpen(bool open)
     // With a listener the port object takes in one byte and then stops
     // listening until the next read, so a stream of single bytes wakes the
     // program once per read rather than once per byte.
-    if (inputArrived_)
+    if (inputArrived_ || polled_)
         port->setReadBufferSize(1);
     QObject::connect(
         raw, &QSerialPort::readyRead, raw,
@@ -252,6 +253,8 @@ bool SerialPortControl::setPortOpen(bool open)
         },
         Qt::QueuedConnection);
     port_ = std::move(port);
+    if (polled_)
+        stopListening();
     heldPath_ = canonical;
     heldDevices().insert(canonical);
     error_.clear();
@@ -278,6 +281,10 @@ bool SerialPortControl::readDevice(QByteArray& bytes, qsizetype limit)
         const ssize_t n = ::read(fd, buffer, want);
         if (n > 0) {
             bytes.append(buffer, static_cast<qsizetype>(n));
+            // Polled: a read that got less than it asked for took all that
+            // waited; what comes meanwhile waits for the next read.
+            if (polled_ && static_cast<size_t>(n) < want)
+                return true;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -296,6 +303,23 @@ bool SerialPortControl::Input(QByteArray& bytes)
     if (!PortOpen())
         return failClosed();
     const auto lock = LockWatch(watch_);
+    if (polled_) {
+        // What the port object took in before it stopped listening comes
+        // first (the read that empties its buffer makes it listen again).
+        if (const qint64 held = port_->bytesAvailable(); held > 0) {
+            bytes = port_->read(held);
+            stopListening();
+        }
+        // Nobody listens to the port object, which would tell of a hang-up.
+        // A pseudo-terminal whose other end went fails the read; a terminal
+        // that the system hung up reads as empty: an empty read looks (what
+        // came before it is still taken).
+        const qsizetype before = bytes.size();
+        if (readDevice(bytes) && bytes.size() == before && deviceHungUp())
+            hangUp(QStringLiteral("hung up"));
+        tookInput(bytes.size());
+        return PortOpen() || !bytes.isEmpty() || failClosed();
+    }
     // What the port object took in earlier comes first.
     bytes = port_->readAll();
     const bool ok = readDevice(bytes) || !bytes.isEmpty();
@@ -311,11 +335,33 @@ void SerialPortControl::tookInput(qsizetype n)
     watch_->held = 0;
 }
 
+void SerialPortControl::setPolled(bool polled)
+{
+    polled_ = polled;
+    if (port_)
+        port_->setReadBufferSize(inputArrived_ || polled_ ? 1 : 0);
+    if (polled_ && PortOpen())
+        stopListening();
+}
+
+void SerialPortControl::stopListening()
+{
+    // The port object listens through a read notifier of its own, which it
+    // enables at the open and whenever a read empties its buffer: each
+    // byte of a stream would wake the program. Polled, the reads go to the
+    // device directly, so the notifier stays off.
+    for (QSocketNotifier* n : port_->findChildren<QSocketNotifier*>())
+        if (n->type() == QSocketNotifier::Read)
+            n->setEnabled(false);
+}
+
 void SerialPortControl::setInputArrived(std::function<void()> notify)
 {
     inputArrived_ = std::move(notify);
     if (port_)
-        port_->setReadBufferSize(inputArrived_ ? 1 : 0);
+        port_->setReadBufferSize(inputArrived_ || polled_ ? 1 : 0);
+    if (polled_ && PortOpen())
+        stopListening();
 }
 
 bool SerialPortControl::Read(int n, QByteArray& bytes)
@@ -326,6 +372,8 @@ bool SerialPortControl::Read(int n, QByteArray& bytes)
     if (n <= 0)
         return true;
     bytes = port_->read(n);
+    if (polled_)
+        stopListening();
     if (!readDevice(bytes, n) && bytes.isEmpty())
         return failClosed();
     return true;
@@ -361,6 +409,8 @@ bool SerialPortControl::setInBufferCount(int count)
         return failClosed();
     if (count == 0)
         port_->clear(QSerialPort::Input);
+    if (polled_)
+        stopListening();
     return true;
 }
 

@@ -82,9 +82,21 @@ public:
     // meanwhile). Empty: no notification.
     void setInputArrived(std::function<void()> notify);
 
+    // Polled: the program takes the input with Input() on a clock of its
+    // own (a stream read every few milliseconds). The port object then does
+    // not listen for input between those reads, so a stream of single bytes
+    // wakes the program only for its reads, not for every byte; Input() also
+    // looks for a hang-up each time. For a port read only through Input(),
+    // without a listener (setInputArrived) and without waitForInput().
+    void setPolled(bool polled);
+    bool polled() const { return polled_; }
+
     // The device that the port number stands for.
     QString deviceName() const;
     QString errorText() const { return error_; }
+    // The line closed the port itself (a hang-up), and the port has not been
+    // opened or closed by the program since.
+    bool lineClosed() const { return !closeReason_.isEmpty(); }
 
 private:
     bool fail(const QString& why);
@@ -105,6 +117,8 @@ private:
     // Waits up to msecs for input on the open port; true when some is there.
     bool waitAndLook(int msecs);
     void hangUp(const QString& why);
+    // Polled: turns the port object's read notifier off.
+    void stopListening();
 
     struct Watch;
     // Bytes that Input took from the line; counted for a watch.
@@ -117,6 +131,7 @@ private:
     QString closeReason_; // why the line closed the port itself
     std::function<void()> inputArrived_;
     std::unique_ptr<Watch> watch_;
+    bool polled_ = false;
 };
 
 } // namespace hx

@@ -18,6 +18,7 @@ void ScopeEngine::append(const QByteArray& bytes)
 
 void ScopeEngine::discard()
 {
+    idle();
     queue_.clear();
 }
 

@@ -18,8 +18,9 @@
 //   ceil(T - n) <= 0 it is B alone.
 //
 // Held, the engine drops what arrives and draws nothing. Holding, a change
-// of mode and the window's close end a search or a fill: nothing of it is
-// drawn.
+// of mode, a discard of what waits and the window's close end a search or a
+// fill: nothing of it is drawn, and the next screen starts afresh (Norm
+// with a new search).
 #include "monitor/scopemath.h"
 
 #include <QByteArray>
@@ -38,7 +39,9 @@ public:
 
     // Bytes that arrived; dropped while held or closing.
     void append(const QByteArray& bytes);
-    // Discards what waits.
+    // Discards what waits; a search or a fill in progress ends with it
+    // (nothing of it is drawn), so no screen joins bytes from before the
+    // gap to bytes after it.
     void discard();
     int waiting() const { return static_cast<int>(queue_.size()); }
 
@@ -87,7 +90,7 @@ private:
     bool closing_ = false;
     scope::Mode mode_ = scope::Mode::NoTrigg;
     double timeBase_ = 200;
-    double level_ = 127;
+    double level_ = scope::kZeroCount;
     Phase phase_ = Phase::Idle;
     QByteArray block_;      // Norm: the block that triggered
     qint64 fillStart_ = 0;  // t0: the last time the count changed

@@ -26,7 +26,6 @@ namespace {
 // the axes.
 constexpr double kFullScaleVolts = 11.42;
 constexpr double kReadingHalfCounts = 127.5;
-constexpr double kAxisZeroCount = 127;
 constexpr double kAxisCountsPerFullScale = 128;
 constexpr double kAxisTenVoltsPerFullScale = 114.2; // the volt axis: S * 114.2 / 128 / 10
 
@@ -78,7 +77,7 @@ int AllowedTimePair(int pair, Mode mode)
 
 VerticalAxes AxesFor(double position, double halfSpan)
 {
-    const double centre = kAxisZeroCount + position * kAxisCountsPerFullScale / kFullScaleVolts;
+    const double centre = kZeroCount + position * kAxisCountsPerFullScale / kFullScaleVolts;
     const double halfVolts = (halfSpan * kAxisTenVoltsPerFullScale / kAxisCountsPerFullScale) / 10;
     return {centre - halfSpan, centre + halfSpan, position - halfVolts, position + halfVolts};
 }

@@ -13,6 +13,11 @@
 
 namespace hx::scope {
 
+// The count at 0 V on the axes and at the trigger knob's 0: the axes centre
+// on it at a vertical position of 0, and the trigger level and the level
+// cursor stand at the knob's value plus this count.
+constexpr double kZeroCount = 127;
+
 // The acquisition modes, the values of the mode slide.
 enum class Mode { Roll = 0, NoTrigg = 1, Norm = 2 };
 extern const char* const kModeNames[3]; // "Roll", "NoTrigg", "Norm"

@@ -1,5 +1,6 @@
 #include "monitor/scopestream.h"
 
+#include "link/drivecmds.h"
 #include "link/protocol.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
@@ -10,7 +11,6 @@
 #include "platform/windowids.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -54,6 +54,34 @@ void ShowStillSending()
            MsgIcon::Critical, MsgButtons::Ok, kTitle);
 }
 
+// A write of the start code that did not end in "No error" was tried again
+// while the drive streamed, and the drive echoes every try, one after the
+// other, each within its answer time: an echo may still be on its way, and
+// would come in the middle of the samples on the oscilloscope's channel.
+// Reads the line, dropping what it reads, until no echo of the start request
+// came for the answer time (at most for the tries' answer times).
+void DropLateEchoes(SerialPortControl& port, const QByteArray& readSoFar)
+{
+    QString value = ScopeStartCodeText;
+    const QByteArray echo = BuildFrame(DriveNumber, addr::ScopeStream, true, true, value);
+    const qint64 answerMs = kAnswerTimeoutNs / 1'000'000;
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    QByteArray seen = readSoFar.right(echo.size() - 1);
+    while (quiet.elapsed() <= answerMs && total.elapsed() <= kMaxTries * answerMs && port.PortOpen()) {
+        port.waitForInput(static_cast<int>(answerMs - quiet.elapsed()) + 1);
+        QByteArray bytes;
+        port.Input(bytes);
+        seen += bytes;
+        if (seen.contains(echo))
+            quiet.restart();
+        // Keep the tail an echo may begin in.
+        seen = seen.right(echo.size() - 1);
+    }
+}
+
 } // namespace
 
 void StartScopeStream()
@@ -87,10 +115,18 @@ void StartScopeStream()
             ShowNoSamples();
             return;
         }
+        if (LastCommError != kNoError)
+            DropLateEchoes(port, s);
         port.setPortOpen(false);
     }
 
     SerialPortControl& channel = CWSerial1();
+    if (window->channelStarted && channel.lineClosed()) {
+        // The line hung up under the channel while the display was held.
+        window->linkLost = true;
+        LinkLostSteps(*window);
+        return;
+    }
     if (!channel.PortOpen() && !channel.setPortOpen(true)) {
         Registry::instance().unload(win::OSCILLO);
         if (!window->portMessageShown)
@@ -101,11 +137,7 @@ void StartScopeStream()
     QByteArray stale;
     channel.Input(stale);
     window->engine().discard();
-    QPointer<ScopeWindow> target(window);
-    channel.setInputArrived([target] {
-        if (target && !target->isUnloaded())
-            target->CWSerial1_Data();
-    });
+    window->channelStarted = true;
     window->Timer1->start();
 }
 
@@ -121,11 +153,11 @@ void ScopeHandBack(ScopeWindow& window)
         window.Timer1->stop();
 
     SerialPortControl& channel = CWSerial1();
-    channel.setInputArrived({});
     channel.setPortOpen(false);
+    window.channelStarted = false;
 
     SerialPortControl& port = MSComm1();
-    if (!port.PortOpen() && !port.setPortOpen(true)) {
+    if (!port.PortOpen() && !port.setPortOpen(true) && !window.linkLost) {
         window.portMessageShown = true;
         ShowPortOpenError(port);
     }

@@ -26,19 +26,25 @@ inline const QString ScopeStartCodeText = QStringLiteral("&H5A5A");
 //    bytes came or 0.5 s or more have passed (tested after each look, so one
 //    request always goes out). No byte:
 //    the window closes (its hand-back leaves the port open) and a box says
-//    that the drive sent no samples. Otherwise the port is closed and the
-//    bytes read are dropped.
+//    that the drive sent no samples. Otherwise, when the last request did
+//    not end in "No error" (it was tried again while the drive streamed, and
+//    an echo of a try may still be on its way), the line is read on until
+//    no echo of the request came for the answer time (0.3 s; at most six
+//    answer times); then the port is closed and the bytes read are dropped,
+//    so that the channel gets samples only.
 // 2. with the program's port closed (a run or acquire while the window is
 //    open) no request goes out;
 // 3. the channel opens on ScopeComPort (an open one stays open), its input
 //    is discarded, and the window's timer runs.
 // A channel that cannot be opened closes the window and shows the port-open
-// message once.
+// message once. A channel that the line closed under a held display (a
+// hang-up) ends the window as a lost link does (LinkLostSteps).
 void StartScopeStream();
 
 // The window's close, in this order: its closing flag, hold, the mode on
 // NoTrigg, its timer stopped, the channel closed, the program's port opened
-// when closed (the port-open message when it cannot be), the stop (0 to
+// when closed (the port-open message when it cannot be, unless the line hung
+// up under the channel: the link-error box told that), the stop (0 to
 // word 951 of drive 63) repeated while the drive still sends (the drive is
 // taken for silent once nothing came for 100 ms after a request), for at
 // most 2 s (then a box: the drive keeps sending, switch it off and on), and

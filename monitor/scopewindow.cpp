@@ -1,5 +1,6 @@
 #include "monitor/scopewindow.h"
 
+#include "link/drivecmds.h"
 #include "link/serialwindow.h"
 #include "link/state.h"
 #include "monitor/scopemath.h"
@@ -36,12 +37,11 @@ namespace {
 constexpr int kTickMs = 5;
 const QString kDesignCaption = QStringLiteral("HX4400 Loader Scope");
 
-// The measure cursors' places and the level cursor's count at zero.
+// The measure cursors' places.
 constexpr double kCursor1X = 5;
 constexpr double kCursor2X = 10;
 constexpr double kCursor1Y = 117;
 constexpr double kCursor2Y = 137;
-constexpr double kLevelZero = 127;
 // The design range of the X axis, before any time-base change.
 constexpr double kDesignXMax = 200;
 // Columns 1 to 6 are 600 twips wide: 40 pixels at 15 twips a pixel.
@@ -52,8 +52,9 @@ const char* const kGridTitles[7] = {"", "X1", "Y1", "X2", "Y2", "Diff. X", "Diff
 
 // A reading column: at least the design's width, and as wide as the widest
 // reading needs in the grid's font, an X at the end of the widest screen
-// (" 9765.62"; the volts have fewer digits), with the cell's margins and its
-// grid line.
+// that measures (" 4882.81", "5 S": the cursors are shown in NoTrigg and
+// Norm only, whose time bases end there; the volts have fewer digits), with
+// the cell's margins and its grid line.
 int GridColumnWidth(const QTableWidget* grid)
 {
     const QString widest =
@@ -125,7 +126,7 @@ ScopeWindow::ScopeWindow()
     CWGraph1->setCursorY(1, kCursor1Y);
     CWGraph1->setCursorX(2, kCursor2X);
     CWGraph1->setCursorY(2, kCursor2Y);
-    CWGraph1->setCursorY(3, kLevelZero);
+    CWGraph1->setCursorY(3, scope::kZeroCount);
 
     QList<Knob::Pair> times;
     for (const scope::TimeBase& t : scope::kTimeBaseTable)
@@ -276,11 +277,7 @@ ScopeWindow::ScopeWindow()
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 
-ScopeWindow::~ScopeWindow()
-{
-    if (SerialPortWindow::exists())
-        CWSerial1().setInputArrived({});
-}
+ScopeWindow::~ScopeWindow() = default;
 
 Mode ScopeWindow::mode() const
 {
@@ -306,6 +303,7 @@ void ScopeWindow::onLoad()
     allposition->setText(QStringLiteral("0"));
 
     CWSerial1().setCommPort(ScopeComPort);
+    CWSerial1().setPolled(true);
     SetScopeCaption();
 
     // The knobs, texts and axes agree from the start: " 2 Sec " over 0 to
@@ -364,7 +362,7 @@ void ScopeWindow::CWKnob1_Change()
 void ScopeWindow::CWKnob2_Change()
 {
     if (TriggerKnobActive)
-        CWGraph1->setCursorY(3, CWKnob2->value() + kLevelZero);
+        CWGraph1->setCursorY(3, CWKnob2->value() + scope::kZeroCount);
 }
 
 void ScopeWindow::CWKnob2_Mouse()
@@ -461,23 +459,11 @@ void ScopeWindow::CWGraph1_CursorChange()
     setGridText(1, 4, r.y2);
     setGridText(1, 6, r.diffY);
     if (!TriggerKnobActive)
-        CWKnob2->setValue(CWGraph1->cursorY(3) - kLevelZero);
-}
-
-void ScopeWindow::CWSerial1_Data()
-{
-    // A read at most once a tick: the channel tells of new input once after
-    // each read, and a read for every byte would wake the program a
-    // thousand times a second.
-    const qint64 now = clock_();
-    if (lastRead_ >= 0 && now - lastRead_ < kTickMs)
-        return;
-    takeInput();
+        CWKnob2->setValue(CWGraph1->cursorY(3) - scope::kZeroCount);
 }
 
 void ScopeWindow::takeInput()
 {
-    lastRead_ = clock_();
     QByteArray bytes;
     if (CWSerial1().Input(bytes))
         engine_.append(bytes);
@@ -487,11 +473,24 @@ void ScopeWindow::Timer1_Timer()
 {
     if (ticking_ || isUnloaded() || ScopeClosing)
         return;
-    ticking_ = true;
     // What waits in the channel joins the queue (a read that does not wait).
-    if (CWSerial1().PortOpen())
+    SerialPortControl& channel = CWSerial1();
+    if (channel.PortOpen())
         takeInput();
-    engine_.setLevel(CWKnob2->value() + kLevelZero);
+    if (channelStarted && channel.lineClosed()) {
+        // The line hung up (the read found it, or the port object did): the
+        // window goes as the other working windows go when the drive is
+        // lost. The window is gone afterwards: no control is touched.
+        HandlerGuard guard(this);
+        ticking_ = true;
+        linkLost = true;
+        Timer1->stop();
+        LinkLostSteps(*this);
+        ticking_ = false;
+        return;
+    }
+    ticking_ = true;
+    engine_.setLevel(CWKnob2->value() + scope::kZeroCount);
     const ScopeEngine::Draw draw = engine_.step();
     if (draw.clear)
         CWGraph1->clearData();

@@ -52,11 +52,13 @@ public:
     void CWGraph1_Mouse();
     void CWGraph1_CursorChange();
     // One acquisition tick: takes what the channel holds and steps the
-    // engine once.
+    // engine once. The channel is read only here, every 5 ms while the
+    // display runs (a polled port: it wakes the program for these reads,
+    // not for every byte of the stream). Held, nothing reads it, and the
+    // next run's start discards what came meanwhile. A channel that the
+    // line closed (a hang-up) ends the window as a lost link ends the other
+    // working windows.
     void Timer1_Timer();
-    // The channel's data event: what arrived goes to the engine, unless a
-    // read took input less than a tick ago (the next tick takes it).
-    void CWSerial1_Data();
 
     scope::Mode mode() const;
 
@@ -81,6 +83,11 @@ public:
     // The hand-back showed the port-open message (a failed start shows it
     // only once).
     bool portMessageShown = false;
+    // The start opened the channel for the stream; cleared by the close.
+    bool channelStarted = false;
+    // The line hung up under the channel: the link-error box has said so,
+    // and the close shows no box of its own.
+    bool linkLost = false;
 
     ScopeEngine& engine() { return engine_; }
 
@@ -94,7 +101,6 @@ private:
     ScopeEngine engine_;
     ScopeEngine::Clock clock_;
     bool ticking_ = false;
-    qint64 lastRead_ = -1;
 };
 
 } // namespace hx

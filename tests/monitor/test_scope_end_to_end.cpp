@@ -22,8 +22,8 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace hx;
@@ -73,23 +73,29 @@ private slots:
         QVERIFY(stream.streaming());
         QVERIFY(!MSComm1().PortOpen());
 
-        // A NoTrigg screen of "100 mS" holds 98 samples of the square wave.
+        // NoTrigg screens of "100 mS" hold 98 samples of the square wave,
+        // from the first one on: nothing of the start's requests and
+        // answers (a start request tried again while the drive streams is
+        // echoed in the middle of the samples) reaches the graph.
         w->Xscale->setPairIndex(3);
         QCOMPARE(w->xvalore->text(), QString("100 mSec"));
-        // A start request tried again (its echo came with samples behind it)
-        // has its own echo come back inside the stream; when the simulator
-        // runs late on a busy machine that echo can arrive after the
-        // oscilloscope took the line and show once in a screen. The wave
-        // alone fills the screens that follow.
-        auto screenLevels = [w] {
-            QSet<int> levels;
-            if (w->CWGraph1->trace().count() != 98)
-                return levels;
-            for (qint64 x = 0; x < 98; ++x)
-                levels.insert(w->CWGraph1->trace().at(x));
-            return levels;
-        };
-        QTRY_COMPARE_WITH_TIMEOUT(screenLevels(), (QSet<int>{50, 200}), 5000);
+        QList<QByteArray> screens;
+        QByteArray last;
+        QObject context;
+        QObject::connect(w->Timer1, &QTimer::timeout, &context, [&] {
+            QByteArray shown;
+            for (qint64 x = 0; x < w->CWGraph1->trace().count(); ++x)
+                shown.append(char(w->CWGraph1->trace().at(x)));
+            if (shown != last && screens.size() < 5)
+                screens << shown;
+            last = shown;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(screens.size() >= 5, 20000);
+        for (const QByteArray& screen : screens) {
+            QCOMPARE(screen.size(), 98);
+            for (const char c : screen)
+                QVERIFY2(uint8_t(c) == 50 || uint8_t(c) == 200, screen.toHex(' ').constData());
+        }
 
         // Measure, and move cursor 2 by a key.
         QTest::keyClick(w->CWButton2, Qt::Key_Space);

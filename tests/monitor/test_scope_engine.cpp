@@ -260,14 +260,15 @@ private slots:
         QCOMPARE(b.engine.phase(), ScopeEngine::Phase::Idle);
     }
 
-    // Holding, changing the mode or closing during a search or a fill draws
-    // nothing of it.
+    // Holding, changing the mode, discarding what waits (a start while the
+    // display runs) or closing during a fill draws nothing of it: no screen
+    // joins bytes from before the gap to bytes after it.
     void interruptions_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("what");
         for (Mode m : {Mode::NoTrigg, Mode::Norm})
-            for (const char* what : {"hold", "mode", "close"})
+            for (const char* what : {"hold", "mode", "discard", "close"})
                 QTest::newRow(qPrintable(QString("%1, %2").arg(scope::kModeNames[int(m)], what)))
                     << int(m) << QString(what);
     }
@@ -288,8 +289,11 @@ private slots:
             b.engine.setHeld(true);
         else if (what == "mode")
             b.engine.setMode(Mode::Roll == Mode(mode) ? Mode::Norm : Mode(3 - mode));
+        else if (what == "discard")
+            b.engine.discard();
         else
             b.engine.setClosing(true);
+        QCOMPARE(b.engine.waiting(), what == "mode" ? 60 : 0);
         QCOMPARE(b.engine.phase(), ScopeEngine::Phase::Idle);
         b.now += 2000;
         const ScopeEngine::Draw d = b.tick(Counting(60, 200));
@@ -299,6 +303,22 @@ private slots:
                 QVERIFY(!d.clear);
             else
                 QCOMPARE(d.samples, Counting(0, 98));
+        } else if (what == "discard") {
+            // NoTrigg: a screen of the bytes after the gap alone; Norm: a
+            // new search, which empties the queue as it starts, and a new
+            // trigger before any screen.
+            if (Mode(mode) == Mode::NoTrigg) {
+                QVERIFY(d.clear);
+                QCOMPARE(d.samples, Counting(60, 98));
+            } else {
+                QVERIFY(!d.clear);
+                QCOMPARE(b.engine.phase(), ScopeEngine::Phase::Search);
+                QVERIFY(!b.tick(Bytes({100, 150})).clear); // rises through 127
+                QCOMPARE(b.engine.phase(), ScopeEngine::Phase::Fill);
+                const ScopeEngine::Draw screen = b.tick(Counting(200, 100));
+                QVERIFY(screen.clear);
+                QCOMPARE(screen.samples, Bytes({100, 150}) + Counting(200, 96));
+            }
         } else {
             QVERIFY(!d.clear);
             QVERIFY(d.samples.isEmpty());

@@ -184,12 +184,20 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("samples");
         QTest::addColumn<QString>("text");
+        // The knob's 14 pairs: the duration divided by 1.024 ms.
         QTest::newRow("1") << 1 << "20 mS" << 19.53 << " 20 mSec ";
+        QTest::newRow("2") << 2 << "50 mS" << 48.828 << " 50 mSec ";
         QTest::newRow("3") << 3 << "100 mS" << 97.656 << "100 mSec";
+        QTest::newRow("4") << 4 << "200 mS" << 195.31 << "200 mSec";
+        QTest::newRow("5") << 5 << "500 mS" << 488.28 << "500 mSec";
         QTest::newRow("6") << 6 << "1 S" << 976.56 << " 1 Sec ";
         QTest::newRow("7") << 7 << "2 S" << 1953.125 << " 2 Sec ";
         QTest::newRow("8") << 8 << "5 S" << 4882.81 << " 5 Sec ";
+        QTest::newRow("9") << 9 << "10 S" << 9765.62 << " 10 Sec ";
         QTest::newRow("10") << 10 << "1 Min" << 58593.7 << " 1 Min ";
+        QTest::newRow("11") << 11 << "2 Min" << 117187.0 << " 2 Min ";
+        QTest::newRow("12") << 12 << "5 Min" << 292969.0 << " 5 Min ";
+        QTest::newRow("13") << 13 << "10 Min" << 585937.0 << " 10 Min ";
         QTest::newRow("14") << 14 << "30 Min" << 1757810.0 << " 30 Min ";
     }
     void timeBases()
@@ -208,11 +216,20 @@ private slots:
     {
         QTest::addColumn<int>("selection");
         QTest::addColumn<QString>("caption");
+        // The 15 analog-output selections.
         QTest::newRow("0") << 0 << "HX4400 Loader Scope - Zero Setting Analog Out";
         QTest::newRow("1") << 1 << "HX4400 Loader Scope - Speed Reference [10V/VelMax]";
+        QTest::newRow("2") << 2 << "HX4400 Loader Scope - Speed Error [100V/VelMax]";
+        QTest::newRow("3") << 3 << "HX4400 Loader Scope - Current Ref. [10V/IMax]";
         QTest::newRow("4") << 4 << "HX4400 Loader Scope - ILimit [10V/100%]";
         QTest::newRow("5") << 5 << "HX4400 Loader Scope - U Phase El. Pos.[20V p.p.]";
+        QTest::newRow("6") << 6 << "HX4400 Loader Scope - V Phase El. Pos.[20V p.p.]";
+        QTest::newRow("7") << 7 << "HX4400 Loader Scope - U Phase Det. Cur.[10V/IMax]";
+        QTest::newRow("8") << 8 << "HX4400 Loader Scope - V Phase Det. Cur.[10V/IMax]";
         QTest::newRow("9") << 9 << "HX4400 Loader Scope - U Phase B.E.M.F. [10/500V]";
+        QTest::newRow("10") << 10 << "HX4400 Loader Scope - V Phase B.E.M.F. [10/500V]";
+        QTest::newRow("11") << 11 << "HX4400 Loader Scope - U Phase Voltage [10/500V]";
+        QTest::newRow("12") << 12 << "HX4400 Loader Scope - V Phase Voltage [10/500V]";
         QTest::newRow("13") << 13 << "HX4400 Loader Scope - Bus Voltage [10/1000V]";
         QTest::newRow("14") << 14 << "HX4400 Loader Scope - Tacho [MaxSpeed/Scale]";
         QTest::newRow("15 keeps it") << 15 << "HX4400 Loader Scope";

@@ -12,6 +12,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -258,27 +260,85 @@ private slots:
         QVERIFY(MainWindow::instance());
     }
 
-    // The adapter pulled while streaming: the channel closes, and the close
-    // reports that the port cannot be opened again. COM1 names a link to
-    // the line that goes with it, as an adapter's device goes (the freed
+    // A line that hangs up under the streaming oscilloscope (the adapter
+    // pulled, the drive's end of the line gone) ends the window as a lost
+    // link ends the other working windows: the communication-error box, the
+    // window closed, the menus disconnected and the communication-state
+    // window shown; no other box. Held, the Run finds it. COM1 names a link
+    // to the line that goes with it, as an adapter's device goes (the freed
     // pseudo-terminal's number may be taken by another at once).
-    void cablePulled()
+    void hangUpEndsTheWindow_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("adapter pulled") << "pulled" << 1 << "Communication Error"
+                                        << "Communication error between HX4400 and PC!!";
+        QTest::newRow("the line's other end gone, Italian")
+            << "gone" << 0 << "Errore di comunicazione" << "ERRORE di comunicazione tra HX4400 e personal computer!!";
+        QTest::newRow("adapter pulled while held, then Run") << "held" << 1 << "Communication Error"
+                                                             << "Communication error between HX4400 and PC!!";
+    }
+    void hangUpEndsTheWindow()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
         ScopeFixture fx;
         QTemporaryDir dir;
         const QString device = dir.path() + "/ttyUSB0";
         QVERIFY(QFile::link(fx.link.sim.devicePath(), device));
         qputenv("HXLOADER_COM1", device.toLocal8Bit());
-        QVERIFY(StartStreaming(fx));
+        ScopeWindow* w = StartStreaming(fx);
+        QVERIFY(w);
+        LanguageIndex = language;
+        if (how == "held")
+            QTest::keyClick(w->CWButton1, Qt::Key_Space);
+        montest::g_events.clear();
         fx.link.sim.server().closePty();
-        QVERIFY(QFile::remove(device));
-        QTRY_VERIFY(!CWSerial1().PortOpen());
-        QVERIFY(Scope()); // the window stays until it is closed
-        Registry::instance().unload(win::OSCILLO);
+        if (how != "gone")
+            QVERIFY(QFile::remove(device));
+        if (how == "held") {
+            QTest::qWait(300);
+            QVERIFY(Scope()); // nothing reads the held window's channel
+            QVERIFY(fx.seam.boxes.isEmpty());
+            QTest::keyClick(w->CWButton1, Qt::Key_Space);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!Scope(), 10000);
         QCOMPARE(fx.seam.boxes.size(), 1);
-        QVERIFY2(fx.seam.boxes[0].text.startsWith("The serial port COM1 cannot be opened."),
-                 qPrintable(fx.seam.boxes[0].text));
+        QCOMPARE(fx.seam.boxes[0].text, text);
+        QCOMPARE(fx.seam.boxes[0].title, title);
+        QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(montest::g_events, (QStringList{"box " + text, "load HX_LOADER_SERIAL_STATE"}));
+        QVERIFY(!MenuItems::instance().item("Scope", 5)->isEnabled());
+        QVERIFY(!CWSerial1().PortOpen());
         QVERIFY(!MSComm1().PortOpen());
+    }
+
+    // A drive that merely stops sending (switched off) is no hang-up: the
+    // window stays, without a box, and shows the samples once they come
+    // again.
+    void silentDriveKeepsTheWindow()
+    {
+        ScopeFixture fx;
+        ScopeWindow* w = StartStreaming(fx);
+        QVERIFY(w);
+        w->CWSlide1->setValue(0); // Roll
+        fx.drive().setPower(hxsim::Power::Off);
+        QTRY_VERIFY(!fx.stream.streaming());
+        const qint64 sent = fx.stream.sent();
+        QTest::qWait(1500);
+        QCOMPARE(fx.stream.sent(), sent);
+        QCOMPARE(Scope(), w);
+        QVERIFY(fx.seam.boxes.isEmpty());
+        QVERIFY(CWSerial1().PortOpen());
+        fx.drive().setPower(hxsim::Power::On);
+        fx.stream.setCase(Case::FromStart);
+        const qint64 shown = w->CWGraph1->trace().count();
+        QTRY_VERIFY_WITH_TIMEOUT(w->CWGraph1->trace().count() > shown + 100, 10000);
+        QVERIFY(fx.seam.boxes.isEmpty());
     }
 
     // Every way of closing the window stops the stream.

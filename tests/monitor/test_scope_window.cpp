@@ -598,6 +598,61 @@ private slots:
         QVERIFY(fx.seam.boxes.isEmpty());
     }
 
+    // Acquire released while Norm fills a screen (a start while the display
+    // runs, which empties what waited) ends that fill: every screen of the
+    // ramp is one stretch of the signal, none joins its trigger block to
+    // samples from after the gap.
+    void acquireDuringANormFill()
+    {
+        ScopeFixture fx;
+        ScopeWindow* w = StartStreaming(fx);
+        QVERIFY(w);
+        w->Xscale->setPairIndex(6); // "1 S": a fill of about a second
+        Screens screens(w);
+        w->CWSlide1->setValue(2); // Norm at 127 counts
+        for (int round = 0; round < 3; ++round) {
+            // Well into a fill: the trigger block taken, samples waiting.
+            QVERIFY(QTest::qWaitFor(
+                [&] { return w->engine().phase() == ScopeEngine::Phase::Fill && w->engine().waiting() > 200; },
+                20000));
+            QTest::keyPress(w->CWButton4, Qt::Key_Space);
+            QTest::keyRelease(w->CWButton4, Qt::Key_Space);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(screens.list.size() >= 2, 20000);
+        QVERIFY(fx.seam.boxes.isEmpty());
+        for (const QByteArray& screen : screens.list) {
+            QCOMPARE(screen.size(), 977);
+            QVERIFY2(Continuous(screen), screen.left(12).toHex(' ').constData());
+        }
+    }
+
+    // Held for a few seconds, then Run: the first screen is samples from
+    // after the Run, one stretch of the ramp. While held the drive sends a
+    // flat line, so a screen of what came before the Run is not the ramp.
+    void runAfterAHoldStartsAfresh()
+    {
+        ScopeFixture fx;
+        ScopeWindow* w = StartStreaming(fx);
+        QVERIFY(w);
+        w->Xscale->setPairIndex(1); // screens of 20 samples
+        QTRY_VERIFY(w->CWGraph1->trace().count() == 20);
+        QTest::keyClick(w->CWButton1, Qt::Key_Space); // Save: held
+        hxsim::ScopeStream::Waveform flat;
+        flat.wave = hxsim::ScopeStream::Wave::Constant;
+        flat.low = 0;
+        fx.stream.setWaveform(flat);
+        const qint64 sent = fx.stream.sent();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.stream.sent() > sent + 3000, 30000); // about 3 s
+        hxsim::ScopeStream::Waveform ramp;
+        ramp.wave = hxsim::ScopeStream::Wave::Ramp;
+        fx.stream.setWaveform(ramp);
+        Screens screens(w);
+        QTest::keyClick(w->CWButton1, Qt::Key_Space); // Run
+        QTRY_VERIFY_WITH_TIMEOUT(!screens.list.isEmpty(), 10000);
+        QCOMPARE(screens.list[0].size(), 20);
+        QVERIFY2(Continuous(screens.list[0]), screens.list[0].toHex(' ').constData());
+    }
+
     // Held, the graph keeps its screen while the drive streams.
     void heldDisplayKeepsItsScreen()
     {

@@ -188,6 +188,51 @@ private slots:
         QVERIFY(TraceRows(image, right).isEmpty());
     }
 
+    // The trace is one line from sample to sample: on the short time bases,
+    // where a sample is many pixels from the next, every pixel column
+    // between the first sample and the last holds trace pixels, and the
+    // join between two samples covers the rows between their counts.
+    void traceJoinsItsSamples_data()
+    {
+        QTest::addColumn<double>("timeBase");
+        QTest::newRow("20 mS") << 19.53;
+        QTest::newRow("50 mS") << 48.828;
+        QTest::newRow("100 mS") << 97.656;
+        QTest::newRow("200 mS") << 195.31;
+        QTest::newRow("500 mS") << 488.28;
+    }
+    void traceJoinsItsSamples()
+    {
+        QFETCH(double, timeBase);
+        Chart c;
+        c.resize(640, 400);
+        c.setXRange(0, timeBase);
+        c.setCountRange(0, 255);
+        // Counts 40 and 220 by turns: rows 308 and 58 of the plot.
+        QByteArray square;
+        const int samples = int(std::ceil(timeBase));
+        for (int i = 0; i < samples; ++i)
+            square.append(char(i % 2 ? 220 : 40));
+        c.chart(square);
+        const QImage image = c.grab().toImage();
+        // The plot spans x 46..587 (542 columns); sample k stands in the
+        // column of X = k.
+        const auto column = [timeBase](int k) { return 46 + int(k * 542 / timeBase); };
+        for (int x = column(0); x <= column(samples - 1); ++x) {
+            bool inked = false;
+            for (int y = 10; y < 364 && !inked; ++y)
+                inked = image.pixelColor(x, y) == kTrace;
+            QVERIFY2(inked, qPrintable(QString("column %1").arg(x)));
+        }
+        // Halfway between samples 0 and 1 the join crosses the middle rows.
+        const QSet<int> rows = TraceRows(image, (column(0) + column(1)) / 2);
+        QVERIFY(!rows.isEmpty());
+        if (column(1) - column(0) >= 8)
+            QVERIFY2(*std::min_element(rows.begin(), rows.end()) > 58
+                         && *std::max_element(rows.begin(), rows.end()) < 308,
+                     "the join is a slope, not a step");
+    }
+
     // Positions set by code raise nothing; the mouse and the keys raise
     // cursorChanged, after pressed().
     void cursorsByCode()
