@@ -37,19 +37,44 @@ QString canonicalDevice(const QString& path)
 } // namespace
 
 // A watch of the line (watchInput): the helper thread and what it counts.
-// The program's thread holds the lock while it reads or waits on the port,
-// so that the helper never counts bytes on their way from the line into the
+// The helper lives as long as the port control and sleeps between watches,
+// so a request costs two wake-ups of it, not a thread of its own. The
+// program's thread holds the lock while it reads or waits on the port, so
+// that the helper never counts bytes on their way from the line into the
 // program.
 struct SerialPortControl::Watch {
     std::recursive_mutex lock;
-    std::condition_variable_any wake;
+    std::condition_variable_any wake;   // the helper sleeps on it
+    std::condition_variable_any looked; // the end of a watch waits for a late look
     std::chrono::steady_clock::time_point at;
-    int fd = -1;           // -1 once the port has closed
-    bool stop = false;     // ended before its moment
-    qsizetype taken = 0;   // bytes Input took since the watch began
-    qsizetype held = 0;    // bytes the port object took in and holds unread
-    qsizetype count = -1;  // the count at the moment
+    quint64 generation = 0; // one more for each watch
+    bool armed = false;     // a watch whose moment has not been looked at
+    bool quit = false;
+    int fd = -1;            // -1 once the port has closed
+    qsizetype taken = 0;    // bytes Input took since the watch began
+    qsizetype held = 0;     // bytes the port object took in and holds unread
+    qsizetype count = -1;   // the count at the moment
     std::thread helper;
+
+    void run()
+    {
+        std::unique_lock<std::recursive_mutex> guard(lock);
+        for (;;) {
+            wake.wait(guard, [this] { return quit || armed; });
+            if (quit)
+                return;
+            const quint64 mine = generation;
+            const auto moment = at;
+            if (wake.wait_until(guard, moment, [this, mine] { return quit || !armed || generation != mine; }))
+                continue; // ended before its moment, or another watch began
+            int waiting = 0;
+            if (fd < 0 || ::ioctl(fd, FIONREAD, &waiting) < 0)
+                waiting = 0;
+            count = taken + held + waiting;
+            armed = false;
+            looked.notify_all();
+        }
+    }
 };
 
 namespace {
@@ -67,6 +92,14 @@ SerialPortControl::~SerialPortControl()
 {
     endInputWatch();
     closePort();
+    if (watch_) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(watch_->lock);
+            watch_->quit = true;
+        }
+        watch_->wake.notify_all();
+        watch_->helper.join();
+    }
 }
 
 bool SerialPortControl::fail(const QString& why)
@@ -329,7 +362,7 @@ bool SerialPortControl::Input(QByteArray& bytes)
 
 void SerialPortControl::tookInput(qsizetype n)
 {
-    if (!watch_)
+    if (!watching_)
         return;
     watch_->taken += n;
     watch_->held = 0;
@@ -438,7 +471,7 @@ bool SerialPortControl::waitForInput(int msecs)
         return false;
     const auto lock = LockWatch(watch_);
     const bool arrived = waitAndLook(msecs);
-    if (watch_)
+    if (watching_)
         watch_->held = port_ ? port_->bytesAvailable() : 0;
     return arrived;
 }
@@ -448,43 +481,48 @@ void SerialPortControl::watchInput(std::chrono::steady_clock::time_point at)
     endInputWatch();
     if (!PortOpen())
         return;
-    auto watch = std::make_unique<Watch>();
-    watch->at = at;
-    watch->fd = static_cast<int>(port_->handle());
-    watch->held = port_->bytesAvailable();
-    Watch* w = watch.get();
-    try {
-        watch->helper = std::thread([w] {
-            std::unique_lock<std::recursive_mutex> lock(w->lock);
-            if (w->wake.wait_until(lock, w->at, [w] { return w->stop; }))
-                return;
-            int waiting = 0;
-            if (w->fd < 0 || ::ioctl(w->fd, FIONREAD, &waiting) < 0)
-                waiting = 0;
-            w->count = w->taken + w->held + waiting;
-        });
-    } catch (const std::system_error&) {
-        return; // no helper: no count
+    if (!watch_) {
+        auto watch = std::make_unique<Watch>();
+        try {
+            watch->helper = std::thread([w = watch.get()] { w->run(); });
+        } catch (const std::system_error&) {
+            return; // no helper: no count
+        }
+        watch_ = std::move(watch);
     }
-    watch_ = std::move(watch);
+    {
+        std::lock_guard<std::recursive_mutex> lock(watch_->lock);
+        watch_->at = at;
+        watch_->fd = static_cast<int>(port_->handle());
+        watch_->held = port_->bytesAvailable();
+        watch_->taken = 0;
+        watch_->count = -1;
+        watch_->armed = true;
+        ++watch_->generation;
+    }
+    watch_->wake.notify_all();
+    watching_ = true;
 }
 
 qsizetype SerialPortControl::endInputWatch()
 {
-    if (!watch_)
+    if (!watching_)
         return -1;
-    {
-        std::lock_guard<std::recursive_mutex> lock(watch_->lock);
+    watching_ = false;
+    std::unique_lock<std::recursive_mutex> lock(watch_->lock);
+    if (watch_->armed) {
+        if (std::chrono::steady_clock::now() < watch_->at) {
+            // The moment has not come: no count.
+            watch_->armed = false;
+            lock.unlock();
+            watch_->wake.notify_all();
+            return -1;
+        }
         // A helper that has not got to its moment's look yet although the
         // moment has passed still looks, late.
-        if (std::chrono::steady_clock::now() < watch_->at)
-            watch_->stop = true;
+        watch_->looked.wait(lock, [this] { return !watch_->armed; });
     }
-    watch_->wake.notify_all();
-    watch_->helper.join();
-    const qsizetype count = watch_->count;
-    watch_.reset();
-    return count;
+    return watch_->count;
 }
 
 } // namespace hx

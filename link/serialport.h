@@ -130,7 +130,8 @@ private:
     QString error_;
     QString closeReason_; // why the line closed the port itself
     std::function<void()> inputArrived_;
-    std::unique_ptr<Watch> watch_;
+    std::unique_ptr<Watch> watch_; // made by the first watch, kept until the end
+    bool watching_ = false;         // a watch runs (between watchInput and endInputWatch)
     bool polled_ = false;
 };
 
