@@ -50,29 +50,45 @@ struct SerialPortControl::Watch {
     quint64 generation = 0; // one more for each watch
     bool armed = false;     // a watch whose moment has not been looked at
     bool quit = false;
+    bool idle = false;      // the helper sleeps until a watch begins
     int fd = -1;            // -1 once the port has closed
     qsizetype taken = 0;    // bytes Input took since the watch began
     qsizetype held = 0;     // bytes the port object took in and holds unread
     qsizetype count = -1;   // the count at the moment
     std::thread helper;
 
+    // Requests follow each other far faster than the 0.3 s of a watch, and
+    // each moment lies after the one before: so the helper sleeps to the
+    // moment it knows and, woken there, goes on to the newest watch's. It is
+    // woken early only from its idle sleep, and a watch ended before its
+    // moment wakes nobody: a few wake-ups a second, not two a request.
     void run()
     {
         std::unique_lock<std::recursive_mutex> guard(lock);
         for (;;) {
+            idle = true;
             wake.wait(guard, [this] { return quit || armed; });
-            if (quit)
-                return;
-            const quint64 mine = generation;
-            const auto moment = at;
-            if (wake.wait_until(guard, moment, [this, mine] { return quit || !armed || generation != mine; }))
-                continue; // ended before its moment, or another watch began
-            int waiting = 0;
-            if (fd < 0 || ::ioctl(fd, FIONREAD, &waiting) < 0)
-                waiting = 0;
-            count = taken + held + waiting;
-            armed = false;
-            looked.notify_all();
+            idle = false;
+            for (;;) {
+                if (quit)
+                    return;
+                const quint64 mine = generation;
+                const auto moment = at;
+                wake.wait_until(guard, moment, [this, mine] { return quit || !armed || generation != mine; });
+                if (quit)
+                    return;
+                if (!armed)
+                    break; // ended before its moment
+                if (generation != mine)
+                    continue; // a newer watch: on to its moment
+                int waiting = 0;
+                if (fd < 0 || ::ioctl(fd, FIONREAD, &waiting) < 0)
+                    waiting = 0;
+                count = taken + held + waiting;
+                armed = false;
+                looked.notify_all();
+                break;
+            }
         }
     }
 };
@@ -499,8 +515,9 @@ void SerialPortControl::watchInput(std::chrono::steady_clock::time_point at)
         watch_->count = -1;
         watch_->armed = true;
         ++watch_->generation;
+        if (watch_->idle)
+            watch_->wake.notify_all();
     }
-    watch_->wake.notify_all();
     watching_ = true;
 }
 
@@ -514,8 +531,6 @@ qsizetype SerialPortControl::endInputWatch()
         if (std::chrono::steady_clock::now() < watch_->at) {
             // The moment has not come: no count.
             watch_->armed = false;
-            lock.unlock();
-            watch_->wake.notify_all();
             return -1;
         }
         // A helper that has not got to its moment's look yet although the
