@@ -305,6 +305,7 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
     const bool intact = !req.write || checksum(frame, 5) == byteAt(frame, 5);
 
     Fault hit;
+    bool echoSent = false; // a behaviour sends the echo itself, later
     if (takesDrive(req.drive) && intact && !silent_ && !(takeFault(req.address, &hit) && hit.kind == FaultKind::Silent)) {
         // A silent drive does not act on the request either: a write that
         // gets no echo stores nothing. Every other fault still stores.
@@ -317,6 +318,10 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
                     stored = b->lineWrite(*this, req.address, stored);
             applyWrite(req.address, stored, ram);
             restart = ram && commitWrite(req.address, stored);
+            if (ram && hit.kind == FaultKind::None)
+                for (const auto& b : behaviours_)
+                    if ((echoSent = b->sendsEcho(*this, req.address, stored, answer)))
+                        break;
         } else {
             if (ram)
                 for (const auto& b : behaviours_)
@@ -329,12 +334,14 @@ QList<Drive::Piece> Drive::handle(const QByteArray& frame)
             answer.append(asChar(hi + lo));
         }
         pieces = faulted(hit, answer, req.write);
+        if (echoSent)
+            pieces.clear();
         // The echo is on its way before the drive hears anything more.
         if (restart)
             restartNormally();
     }
 
-    req.answered = !pieces.isEmpty();
+    req.answered = !pieces.isEmpty() || echoSent;
     if (logLimit_ > 0) {
         if (log_.size() >= logLimit_)
             log_.removeFirst();

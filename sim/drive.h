@@ -57,6 +57,17 @@ public:
         (void)drive;
         (void)address;
     }
+    // The echo of a write to working memory that the drive stored, before
+    // it goes on the line: true when the behaviour sends it itself, on a
+    // clock of its own; the drive then puts nothing on the line for it.
+    virtual bool sendsEcho(Drive& drive, int address, int value, const QByteArray& echo)
+    {
+        (void)drive;
+        (void)address;
+        (void)value;
+        (void)echo;
+        return false;
+    }
 };
 
 class Drive {

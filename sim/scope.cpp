@@ -184,6 +184,7 @@ bool ScopeStream::ParseCase(const std::string& text, Case* out, int* ms)
         {"no-stream", Case::NoStream, -1},      {"silent", Case::Silent, -1},
         {"keeps-sending", Case::KeepsSending, 200}, {"never-stops", Case::NeverStops, -1},
         {"from-start", Case::FromStart, -1},    {"noise", Case::Noise, 100},
+        {"late-echo", Case::LateEcho, 200},
     };
     const auto named = std::find_if(std::begin(kCases), std::end(kCases),
                                     [&](const Named& n) { return parts.at(0) == n.name; });
@@ -234,6 +235,18 @@ int ScopeStream::lineWrite(Drive& drive, int address, int value)
     return value;
 }
 
+bool ScopeStream::sendsEcho(Drive& drive, int address, int value, const QByteArray& echo)
+{
+    (void)drive;
+    if (address != kStreamWord || value != kStartCode)
+        return false;
+    QMutexLocker lock(&mutex_);
+    if (case_ != Case::LateEcho)
+        return false;
+    echoes_.append({Clock::now() + std::chrono::milliseconds(caseMs_), echo});
+    return true;
+}
+
 std::optional<ScopeStream::Clock::time_point> ScopeStream::sampleDue() const
 {
     if (!streaming_ || (stopAt_ && nextSample_ >= *stopAt_))
@@ -257,7 +270,11 @@ std::optional<ScopeStream::Clock::time_point> ScopeStream::nextDue()
         streaming_ = false;
         stopAt_.reset();
     }
+    if (off)
+        echoes_.clear();
     std::optional<Clock::time_point> due = sampleDue();
+    if (!echoes_.isEmpty() && (!due || echoes_.first().due < *due))
+        due = echoes_.first().due;
     if (nextNoise_ && (!due || *nextNoise_ < *due))
         due = nextNoise_;
     return due;
@@ -276,7 +293,12 @@ QByteArray ScopeStream::takeDue(Clock::time_point now, int max)
         nextSample_ += behind * period();
     }
     while (out.size() < max) {
+        // A held echo goes out whole, before the sample due with it.
         const std::optional<Clock::time_point> sample = sampleDue();
+        if (!echoes_.isEmpty() && echoes_.first().due <= now && (!sample || echoes_.first().due <= *sample)) {
+            out.append(echoes_.takeFirst().bytes);
+            continue;
+        }
         const bool noiseFirst = nextNoise_ && (!sample || *nextNoise_ < *sample);
         if (noiseFirst && *nextNoise_ <= now) {
             out.append(static_cast<char>(random_() & 0xFF));

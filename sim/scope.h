@@ -21,6 +21,9 @@
 //   never stops     ignores the stop
 //   from start      streams from the moment the case is set, then as at once
 //   noise D         besides, a stray byte about every D ms, whatever 951 says
+//   late echo D     streams at once, but the echo of each start code write
+//                   comes D ms after it, among the samples (a drive whose
+//                   answers run late while its stream does not)
 //
 // Switching the drive off ends the stream in every case.
 //
@@ -52,7 +55,7 @@ public:
         int high = 227;
         QByteArray script; // Script: the bytes, repeated
     };
-    enum class Case { AtOnce, Late, NoStream, Silent, KeepsSending, NeverStops, FromStart, Noise };
+    enum class Case { AtOnce, Late, NoStream, Silent, KeepsSending, NeverStops, FromStart, Noise, LateEcho };
 
     explicit ScopeStream(Drive& drive);
 
@@ -62,7 +65,7 @@ public:
 
     void setWaveform(const Waveform& waveform);
     void setSampleUs(int us);
-    // The case and its time in ms (Late, KeepsSending, Noise). Silent puts a
+    // The case and its time in ms (Late, KeepsSending, Noise, LateEcho). Silent puts a
     // silent fault on word 951; FromStart starts the stream now.
     void setCase(Case c, int ms = 0);
 
@@ -77,10 +80,12 @@ public:
     // "WAVE[:PERIOD_MS[:LOW:HIGH]]" or "script:B,B,..."; false on a bad text.
     static bool ParseWaveform(const std::string& text, Waveform* out);
     // "CASE[:MS]": at-once, late[:MS], no-stream, silent, keeps-sending[:MS],
-    // never-stops, from-start, noise[:MS]; false on a bad text.
+    // never-stops, from-start, noise[:MS], late-echo[:MS]; false on a bad
+    // text.
     static bool ParseCase(const std::string& text, Case* out, int* ms);
 
     int lineWrite(Drive& drive, int address, int value) override;
+    bool sendsEcho(Drive& drive, int address, int value, const QByteArray& echo) override;
     std::optional<Clock::time_point> nextDue() override;
     QByteArray takeDue(Clock::time_point now, int max) override;
     void delivered(int sent, int dropped) override;
@@ -103,6 +108,12 @@ private:
     Clock::time_point nextSample_{};
     qint64 k_ = 0; // samples made so far
     std::optional<Clock::time_point> nextNoise_;
+    // LateEcho: the echoes held back, oldest first, and when each is due.
+    struct HeldEcho {
+        Clock::time_point due;
+        QByteArray bytes;
+    };
+    QList<HeldEcho> echoes_;
     std::mt19937 random_{951};
     qint64 sent_ = 0;
     qint64 dropped_ = 0;

@@ -132,6 +132,39 @@ private slots:
         }
     }
 
+    // A drive whose samples start at once on the start code while the echo
+    // of each start request comes later, inside its answer time: every try
+    // of the start request reads samples first and ends as "Echo error", and
+    // the six echoes come in the middle of the stream. None of their bytes
+    // may reach the graph: the first "2 S" screen of the ramp counts up by
+    // one from sample to sample.
+    void startEchoesAmongTheSamples_data()
+    {
+        QTest::addColumn<int>("echoMs");
+        QTest::newRow("start echoed 200 ms late") << 200;
+        QTest::newRow("start echoed 100 ms late") << 100;
+    }
+    void startEchoesAmongTheSamples()
+    {
+        QFETCH(int, echoMs);
+        ScopeFixture fx(Case::LateEcho, echoMs);
+        QVERIFY(fx.ok);
+        QVERIFY(fx.link.open());
+        CmdScope();
+        ScopeWindow* w = Scope();
+        QVERIFY(w);
+        QVERIFY2(fx.seam.boxes.isEmpty(), qPrintable(fx.seam.boxes.value(0).text));
+        QCOMPARE(fx.streamWrites(), QList<StreamWrite>(6, StreamWrite{1, kStartValue}));
+        QVERIFY(CWSerial1().PortOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(w->CWGraph1->trace().count() >= 1954, 10000);
+        QByteArray screen;
+        for (qint64 x = 0; x < 1954; ++x)
+            screen.append(char(w->CWGraph1->trace().at(x)));
+        for (qint64 x = 1; x < screen.size(); ++x)
+            QVERIFY2(uint8_t(screen.at(x)) == uint8_t(screen.at(x - 1) + 1),
+                     qPrintable(QString("sample %1: %2").arg(x).arg(QString(screen.mid(std::max<qint64>(0, x - 8), 16).toHex(' ')))));
+    }
+
     // A drive that answers nothing on the stream word: its one request
     // (six tries) outlasts 0.5 s; the stop is one request too.
     void silentDrive()

@@ -229,6 +229,8 @@ private slots:
         QTest::newRow("keeps sending 50") << "keeps-sending:50" << true << int(Case::KeepsSending) << 50;
         QTest::newRow("noise") << "noise:20" << true << int(Case::Noise) << 20;
         QTest::newRow("never stops") << "never-stops" << true << int(Case::NeverStops) << 0;
+        QTest::newRow("late echo, default") << "late-echo" << true << int(Case::LateEcho) << 200;
+        QTest::newRow("late echo 150") << "late-echo:150" << true << int(Case::LateEcho) << 150;
         QTest::newRow("a time where none is taken") << "silent:5" << false << 0 << 0;
         QTest::newRow("unknown") << "sometimes" << false << 0 << 0;
         QTest::newRow("negative time") << "late:-1" << false << 0 << 0;
@@ -470,6 +472,28 @@ private slots:
         QVERIFY(samples.size() > 200);
         QVERIFY(Continuous(samples));
         QCOMPARE(stream_->dropped(), qint64(0));
+    }
+
+    // A drive whose start echo comes late: the samples start at once, the
+    // echo of the start request follows 200 ms of them in one piece, and the
+    // stream runs on without a gap. The stop is echoed at once.
+    void lateEchoComesAmongTheSamples()
+    {
+        startSim(Case::LateEcho, 200);
+        QVERIFY(line_->send(kStart));
+        QByteArray got = line_->until(kStart);
+        const qsizetype at = got.indexOf(kStart);
+        QVERIFY2(at > 100, qPrintable(QString::number(at)));
+        got += line_->receive(50);
+        QByteArray samples = got;
+        samples.remove(at, kStart.size());
+        QVERIFY(Continuous(samples));
+        QVERIFY(!samples.contains(kStart));
+        QCOMPARE(sim_->drive().requests().size(), 1);
+        QVERIFY(sim_->drive().requests().at(0).answered);
+        QVERIFY(line_->send(kStop));
+        QVERIFY(line_->until(kStop).contains(kStop));
+        QTRY_VERIFY(!stream_->streaming());
     }
 
     // A client that does not read: the line's buffer fills and samples are
