@@ -229,6 +229,67 @@ private slots:
         QVERIFY2(colours.size() >= 3, qPrintable(QString("%1 colours").arg(colours.size())));
     }
 
+    // Each choice shows its own country's flag: the Italian one green, white
+    // and red with no blue; the English one blue with its red cross and no
+    // green. A colour is held where one channel clearly outweighs the others.
+    void flagsShowTheirColours_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("channel"); // 0 red, 1 green, 2 blue
+        QTest::addColumn<bool>("held");
+        QTest::newRow("Italian green") << "Image2" << 1 << true;
+        QTest::newRow("Italian red") << "Image2" << 0 << true;
+        QTest::newRow("Italian no blue") << "Image2" << 2 << false;
+        QTest::newRow("English blue") << "Image3" << 2 << true;
+        QTest::newRow("English red") << "Image3" << 0 << true;
+        QTest::newRow("English no green") << "Image3" << 1 << false;
+    }
+    void flagsShowTheirColours()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, channel);
+        QFETCH(bool, held);
+        LanguageWindow* w = showLanguageWindow();
+        auto* p = w->findChild<Picture*>(name);
+        QVERIFY(p);
+        const QImage image = p->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int v[3] = {c.red(), c.green(), c.blue()};
+                const int others = qMax(v[(channel + 1) % 3], v[(channel + 2) % 3]);
+                if (v[channel] >= 0x50 && v[channel] - others >= 0x30)
+                    ++count;
+            }
+        }
+        // fields of the flag, not a few blended edge pixels (the English
+        // flag's blue is four pairs of small triangles)
+        const int area = image.width() * image.height();
+        const QString seen = QString("%1 of %2 pixels").arg(count).arg(area);
+        if (held)
+            QVERIFY2(count >= area / 40, qPrintable(seen));
+        else
+            QCOMPARE(count, 0);
+    }
+
+    // The two choices never share one picture.
+    void flagsDiffer()
+    {
+        LanguageWindow* w = showLanguageWindow();
+        auto* italian = w->findChild<Picture*>("Image2");
+        auto* english = w->findChild<Picture*>("Image3");
+        QVERIFY(italian && english);
+        const QImage a = italian->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage b = english->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(a.size(), b.size());
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y);
+        QVERIFY2(differing >= a.width() * a.height() / 4, qPrintable(QString("%1 pixels differ").arg(differing)));
+    }
+
     // The control that has the keyboard focus shows it, so that Tab and
     // Return never pick a language unseen.
     void keyboardFocusIsVisible_data()
