@@ -363,27 +363,33 @@ void SimTest::interByteTimeout()
 
 void SimTest::strayBytesCostOneRequest_data()
 {
-    QTest::addColumn<QByteArray>("stray");
+    // Each burst is sent once the one before it was dropped.
+    QTest::addColumn<QList<QByteArray>>("bursts");
 
-    QTest::newRow("one byte") << hex("55");
-    QTest::newRow("start of a write") << hex("81 02");
-    QTest::newRow("read without its last byte") << hex("01 02");
-    QTest::newRow("write without its checksum") << hex("81 02 6B 05 DC");
+    QTest::newRow("one byte") << QList<QByteArray>{hex("55")};
+    QTest::newRow("start of a write") << QList<QByteArray>{hex("81 02")};
+    QTest::newRow("read without its last byte") << QList<QByteArray>{hex("01 02")};
+    QTest::newRow("write without its checksum") << QList<QByteArray>{hex("81 02 6B 05 DC")};
+    QTest::newRow("two bursts") << QList<QByteArray>{hex("81 02 6B 05 DC"), hex("55")};
 }
 
 // Bytes that never make a whole frame are dropped once the line is quiet,
-// and the next request is answered as usual.
+// and the next request is answered as usual. The count adds up every burst.
 void SimTest::strayBytesCostOneRequest()
 {
-    QFETCH(QByteArray, stray);
+    QFETCH(QList<QByteArray>, bursts);
 
-    QVERIFY(line_->send(stray));
-    QTRY_COMPARE_WITH_TIMEOUT(sim_->server().droppedBytes(), qint64(stray.size()), 10000);
+    qint64 total = 0;
+    for (const QByteArray& stray : bursts) {
+        QVERIFY(line_->send(stray));
+        total += stray.size();
+        QTRY_COMPARE_WITH_TIMEOUT(sim_->server().droppedBytes(), total, 10000);
+    }
     exchange(readFrame(1, 512), readAnswer(readFrame(1, 512), 3200));
     exchange(writeFrame(1, 619, 1500), writeFrame(1, 619, 1500));
     QCOMPARE(line_->collectFor(100), QByteArray());
     QCOMPARE(int(sim_->drive().word(619)), 1500);
-    QCOMPARE(sim_->server().droppedBytes(), qint64(stray.size()));
+    QCOMPARE(sim_->server().droppedBytes(), total);
 }
 
 void SimTest::doesNotEcho()
@@ -1100,22 +1106,28 @@ void SimTest::liveValuesDrift()
 void SimTest::programRejectsBadArguments_data()
 {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("message"); // the line before the usage
 
-    QTest::newRow("unknown option") << QStringList{"--bogus", "1"};
-    QTest::newRow("stray argument") << QStringList{"3"};
-    QTest::newRow("drive not a number") << QStringList{"--drive", "x"};
-    QTest::newRow("drive too high") << QStringList{"--drive", "64"};
-    QTest::newRow("missing value") << QStringList{"--release"};
-    QTest::newRow("negative baud") << QStringList{"--baud", "-1"};
-    QTest::newRow("word without value") << QStringList{"--word", "600"};
-    QTest::newRow("address too high") << QStringList{"--word", "70000=1"};
-    QTest::newRow("value too high") << QStringList{"--nvword", "1=70000"};
-    QTest::newRow("value not a number") << QStringList{"--word=1=two"};
+    QTest::newRow("unknown option") << QStringList{"--bogus", "1"} << QByteArray("hxsim: unknown option --bogus");
+    QTest::newRow("stray argument") << QStringList{"3"} << QByteArray("hxsim: unexpected argument 3");
+    QTest::newRow("drive not a number") << QStringList{"--drive", "x"} << QByteArray("hxsim: bad value for --drive: x");
+    QTest::newRow("drive too high") << QStringList{"--drive", "64"} << QByteArray("hxsim: bad value for --drive: 64");
+    QTest::newRow("missing value") << QStringList{"--release"} << QByteArray("hxsim: --release needs a value");
+    QTest::newRow("negative baud") << QStringList{"--baud", "-1"} << QByteArray("hxsim: bad value for --baud: -1");
+    QTest::newRow("word without value") << QStringList{"--word", "600"}
+                                        << QByteArray("hxsim: bad value for --word: 600");
+    QTest::newRow("address too high") << QStringList{"--word", "70000=1"}
+                                      << QByteArray("hxsim: bad value for --word: 70000=1");
+    QTest::newRow("value too high") << QStringList{"--nvword", "1=70000"}
+                                    << QByteArray("hxsim: bad value for --nvword: 1=70000");
+    QTest::newRow("value not a number") << QStringList{"--word=1=two"}
+                                        << QByteArray("hxsim: bad value for --word: 1=two");
 }
 
 void SimTest::programRejectsBadArguments()
 {
     QFETCH(QStringList, args);
+    QFETCH(QByteArray, message);
 
     QProcess p;
     p.start(HXSIM_PATH, args);
@@ -1123,7 +1135,10 @@ void SimTest::programRejectsBadArguments()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 2);
     QVERIFY(p.readAllStandardOutput().isEmpty());
-    QVERIFY(p.readAllStandardError().contains("usage: hxsim"));
+    const QList<QByteArray> lines = p.readAllStandardError().split('\n');
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first(), message);
+    QVERIFY(lines.size() > 1 && lines.at(1).startsWith("usage: hxsim"));
 }
 
 // Every option that the usage names is one hxsim takes: given with a value
