@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         QStringList message;
         QElapsedTimer t;
         t.start();
-        const bool ok = hx::conv::ConvertFile(HX_EXAMPLES "/example30.30d", dir.filePath("converted.32d"), table, 1, &message);
+        const bool ok = hx::conv::ConvertFile(HX_EXAMPLES "/example30.30d", dir.filePath("converted.32d"), QStringLiteral("32"), table, 1, &message);
         convert.push_back(t.nsecsElapsed() / 1e6);
         if (!ok) {
             std::fprintf(stderr, "bench_parfiles: the conversion failed: %s\n", qPrintable(message.join(' ')));

@@ -64,8 +64,8 @@ bool Convert(const QByteArrayList& sourceLines, const Table& table, QStringList*
     return true;
 }
 
-bool ConvertFile(const QString& source, const QString& target, const Table& table, int languageIndex,
-                 QStringList* message)
+bool ConvertFile(const QString& source, const QString& target, const QString& targetCode, const Table& table,
+                 int languageIndex, QStringList* message)
 {
     const bool it = languageIndex == 0;
     const QFileInfo targetInfo(target);
@@ -90,10 +90,8 @@ bool ConvertFile(const QString& source, const QString& target, const Table& tabl
         *message = image::DescribeReadError(source, error, languageIndex);
         return false;
     }
-    if (!image::WriteImageFile(target, lines, &reason)) {
-        *message = image::DescribeWriteError(target, reason, languageIndex);
+    if (!image::SaveImageFile(target, targetCode, lines, languageIndex, message))
         return false;
-    }
     return true;
 }
 

@@ -46,12 +46,13 @@ bool Convert(const QByteArrayList& sourceLines, const Table& table, QStringList*
 
 // The whole conversion of one file into another: the source, a regular file
 // only, is read up to what 768 lines take and checked before anything is
-// written; a target that is the source (by
-// its canonical path) is refused; the target is written atomically, so a
-// refusal or a failure leaves it as it was. On failure returns false and
-// fills `message` with the lines to show (Italian for language 0, English
-// otherwise), naming the file and the line.
-bool ConvertFile(const QString& source, const QString& target, const Table& table, int languageIndex,
-                 QStringList* message);
+// written; a target that is the source (by its canonical path) is refused,
+// and so is a target that is not a release `targetCode` name, itself or
+// where its links end (image::SaveImageFile judges it as it writes); the
+// target is written atomically, so a refusal or a failure leaves it as it
+// was. On failure returns false and fills `message` with the lines to show
+// (Italian for language 0, English otherwise), naming the file and the line.
+bool ConvertFile(const QString& source, const QString& target, const QString& targetCode, const Table& table,
+                 int languageIndex, QStringList* message);
 
 } // namespace hx::conv

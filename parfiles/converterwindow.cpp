@@ -201,8 +201,9 @@ void ConverterWindow::savefile_Click()
                                     dialogFolder(lastSaveName_), Filter(row_.saveDigits), true);
     if (!guard.alive())
         return;
-    // A target under another release's extension would open as that
-    // release: refused, and the window goes on as after a cancel.
+    // A target under another release's extension, or a link to such a
+    // file, would open as that release: refused, and the window goes on as
+    // after a cancel.
     const QStringList refusal = image::DescribeOtherRelease(name, QString::number(row_.saveDigits), LanguageIndex);
     if (!refusal.isEmpty()) {
         MsgBox(JoinLines(refusal), MsgIcon::Critical, MsgButtons::Ok, kTitle);
@@ -219,7 +220,10 @@ void ConverterWindow::startconversion_Click()
 {
     HandlerGuard guard(this);
     QStringList message;
-    if (!conv::ConvertFile(sourceName_, destinatary->text(), row_.table, LanguageIndex, &message)) {
+    // The target is judged again as it is written: a link chosen in the
+    // dialog may point elsewhere by now.
+    if (!conv::ConvertFile(sourceName_, destinatary->text(), QString::number(row_.saveDigits), row_.table,
+                           LanguageIndex, &message)) {
         MsgBox(JoinLines(message), MsgIcon::Critical, MsgButtons::Ok, kTitle);
         return;
     }

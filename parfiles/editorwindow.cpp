@@ -656,23 +656,19 @@ QString ParameterEditor::saveDialog()
 
 bool ParameterEditor::writeTo(const QString& path, bool copyOpened)
 {
-    // A file saved under another release's extension would open as that
-    // release, and its next save would cut it to that release's template.
-    const QStringList refusal = image::DescribeOtherRelease(path, image::ExtensionCode(openDialogName_), LanguageIndex);
-    if (!refusal.isEmpty()) {
-        MsgBox(JoinLines(refusal), MsgIcon::Critical, MsgButtons::Ok, kTitle);
-        return false;
-    }
     const QStringList lines = copyOpened ? save::Dataconv(data_, opened_, shownRaw())
                                          : save::Salvafile(data_, opened_, shownRaw());
-    QString reason;
-    if (image::WriteImageFile(path, lines, &reason)) {
+    // A file saved under another release's extension, or through a link to
+    // one, would open as that release, and its next save would cut it to
+    // that release's template: the save refuses it.
+    QStringList message;
+    if (image::SaveImageFile(path, image::ExtensionCode(openDialogName_), lines, LanguageIndex, &message)) {
         destination->setText(path);
         lastSaveName_ = path;
         edited_ = false;
         return true;
     }
-    MsgBox(JoinLines(image::DescribeWriteError(path, reason, LanguageIndex)), MsgIcon::Critical, MsgButtons::Ok, kTitle);
+    MsgBox(JoinLines(message), MsgIcon::Critical, MsgButtons::Ok, kTitle);
     return false;
 }
 

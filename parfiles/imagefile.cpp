@@ -2,7 +2,10 @@
 
 #include "platform/regularfile.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace hx::image {
 
@@ -18,6 +21,39 @@ QString Digits(qint64 value)
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// As many links as the save follows before it gives up on a chain.
+constexpr int kMaxLinks = 128;
+// Opens tried while a link keeps appearing at the name just judged.
+constexpr int kOpenTries = 3;
+
+// The refusal of a save at path that replaces target (SaveTarget(path)).
+QStringList JudgeRelease(const QString& path, const QString& target, const QString& code, int languageIndex)
+{
+    QString found = ExtensionCode(path);
+    bool byLink = false;
+    if (found.isEmpty() || found == code) {
+        found = ExtensionCode(target);
+        byLink = true;
+    }
+    if (found.isEmpty() || found == code)
+        return QStringList();
+    const bool it = languageIndex == 0;
+    QStringList lines{(it ? QStringLiteral("Impossibile salvare il file: %1") : QStringLiteral("The file cannot be saved: %1")).arg(path)};
+    if (byLink)
+        lines << (it ? QStringLiteral("È un collegamento al file %1.") : QStringLiteral("It is a link to the file %1.")).arg(target);
+    lines << (it ? QStringLiteral("L'estensione .%1d è della release %2: un file dei parametri della release %3 ha l'estensione .%4d.")
+                 : QStringLiteral("The extension .%1d is release %2's: a release %3 parameter file takes the extension .%4d."))
+                 .arg(found, ReleaseDisplay(found), ReleaseDisplay(code), code);
+    return lines;
+}
+
+// Throws away what an opened save file holds; the file is closed after.
+void Discard(QSaveFile& file)
+{
+    file.cancelWriting();
+    file.commit();
+}
 
 // One line's number: blanks or tabs, an optional minus, digits, blanks or
 // tabs. Returns false when the line holds anything else; *inRange tells
@@ -136,17 +172,19 @@ QString ExtensionCode(const QString& fileName)
     return IsDigit(code.at(0)) && IsDigit(code.at(1)) ? code : QString();
 }
 
+QString SaveTarget(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    for (int depth = 0; depth < kMaxLinks && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.filePath();
+}
+
 QStringList DescribeOtherRelease(const QString& path, const QString& code, int languageIndex)
 {
-    const QString found = ExtensionCode(path);
-    if (found.isEmpty() || found == code)
-        return QStringList();
-    const bool it = languageIndex == 0;
-    return QStringList{
-        (it ? QStringLiteral("Impossibile salvare il file: %1") : QStringLiteral("The file cannot be saved: %1")).arg(path),
-        (it ? QStringLiteral("L'estensione .%1d è della release %2: un file dei parametri della release %3 ha l'estensione .%4d.")
-            : QStringLiteral("The extension .%1d is release %2's: a release %3 parameter file takes the extension .%4d."))
-            .arg(found, ReleaseDisplay(found), ReleaseDisplay(code), code)};
+    return JudgeRelease(path, SaveTarget(path), code, languageIndex);
 }
 
 QString ReleaseDisplay(const QString& code)
@@ -215,6 +253,57 @@ bool CommitImageFile(QSaveFile& file, const QStringList& lines, QString* reason)
         file.cancelWriting();
     }
     return ok;
+}
+
+bool OpenImageFile(QSaveFile& file, const QString& path, const QString& code, int languageIndex,
+                   QStringList* refusal, QString* reason)
+{
+    for (int tries = 0; tries < kOpenTries; ++tries) {
+        // The links are followed here, once; the save file gets the name
+        // they end on, and its commit replaces that name itself.
+        const QString target = SaveTarget(path);
+        const QStringList other = JudgeRelease(path, target, code, languageIndex);
+        if (!other.isEmpty()) {
+            if (refusal)
+                *refusal = other;
+            return false;
+        }
+        if (QFileInfo(target).isSymLink())
+            break; // a chain of links that does not end
+        file.setFileName(target);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            if (reason)
+                *reason = file.errorString();
+            return false;
+        }
+        // A link made at that name before the open was followed by it: the
+        // file it ends on was never judged.
+        if (!QFileInfo(target).isSymLink())
+            return true;
+        Discard(file);
+    }
+    if (reason)
+        *reason = qt_error_string(ELOOP);
+    return false;
+}
+
+bool SaveImageFile(const QString& path, const QString& code, const QStringList& lines, int languageIndex,
+                   QStringList* message)
+{
+    QSaveFile file;
+    QStringList refusal;
+    QString reason;
+    if (!OpenImageFile(file, path, code, languageIndex, &refusal, &reason)) {
+        if (message)
+            *message = !refusal.isEmpty() ? refusal : DescribeWriteError(path, reason, languageIndex);
+        return false;
+    }
+    if (!CommitImageFile(file, lines, &reason)) {
+        if (message)
+            *message = DescribeWriteError(path, reason, languageIndex);
+        return false;
+    }
+    return true;
 }
 
 QByteArray NextLine(const QByteArray& data, qsizetype* pos)

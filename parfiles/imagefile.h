@@ -42,11 +42,19 @@ quint16 DriveWord(qint64 value);
 // release. The one rule for a name's release: the editor's open and save,
 // the description files, the print and the converters' targets all use it.
 QString ExtensionCode(const QString& fileName);
+// The file that a save at path replaces: path itself, or, where path is a
+// symbolic link, the file its links end on (each link read from its own
+// folder, as the save follows them), which need not exist yet. Path as given
+// for a chain of links that does not end.
+QString SaveTarget(const QString& path);
 // The refusal of a name for a file of release `code` (two digits): a name
 // whose extension names another release (".30d" for a release 3.2 file)
-// would open as that release. Message lines naming the file and the
-// extension expected, Italian for language 0, English otherwise; empty for a
-// name with the release's own extension or none of a release.
+// would open as that release. Both the name and the file the save would
+// replace are judged (SaveTarget: "link.32d", a link to "old.30d", is
+// refused). Message lines naming the file, the link's target where that is
+// what is refused, and the extension expected, Italian for language 0,
+// English otherwise; empty when both have the release's own extension or
+// none of a release.
 QStringList DescribeOtherRelease(const QString& path, const QString& code, int languageIndex);
 // The release as shown: first character, a point, second character ("5.2").
 // Empty for a code that is not two characters long.
@@ -76,6 +84,23 @@ bool WriteImageFile(const QString& path, const QStringList& lines, QString* reas
 // unbuffered (the upload opens its target before the first request): writes
 // the lines and commits, or discards the file and gives the reason.
 bool CommitImageFile(QSaveFile& file, const QStringList& lines, QString* reason = nullptr);
+
+// Opens `file` (write-only, unbuffered) for a release `code` image saved at
+// path, every save of an image the user named goes through here: the links
+// at path are followed once (SaveTarget), that file is judged
+// (DescribeOtherRelease) and the file is opened on it by its own name, so a
+// link changed after the check does not carry the write elsewhere (a link
+// that appears at that name between the check and the open is found after
+// the open, and the whole is done again). The commit then replaces that
+// name itself. False with *refusal (DescribeOtherRelease's lines) for a name
+// of another release, or with *reason (the system's) for a failure; the
+// file is then not open.
+bool OpenImageFile(QSaveFile& file, const QString& path, const QString& code, int languageIndex,
+                   QStringList* refusal, QString* reason);
+// A whole save through OpenImageFile and CommitImageFile. False with the
+// message lines to show: the refusal, or DescribeWriteError's.
+bool SaveImageFile(const QString& path, const QString& code, const QStringList& lines, int languageIndex,
+                   QStringList* message);
 
 // What the reader found wrong, with the line counted from 1.
 struct ReadError {

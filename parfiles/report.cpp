@@ -240,7 +240,7 @@ void PaintPage(QPainter* painter, const Page& page)
 }
 
 bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout& layout,
-                 const Margins& margins, const QString& title)
+                 const Margins& margins, const QString& title, PrintedPages* done)
 {
     printer->setFullPage(true); // our origin is the paper's corner; we keep the margins
     const QPageLayout page = printer->pageLayout();
@@ -254,6 +254,8 @@ bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout
         if (PageWanted(printer, i + 1))
             wanted << i;
     }
+    if (done)
+        *done = PrintedPages{0, int(pages.size())};
     if (wanted.isEmpty())
         return true; // a range beyond the last page: nothing to print
 
@@ -267,6 +269,8 @@ bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout
             return false;
         }
         PaintPage(&painter, pages.at(wanted.at(i)));
+        if (done)
+            done->printed = i + 1;
     }
     return painter.end();
 }

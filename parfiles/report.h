@@ -76,11 +76,19 @@ void PaintPage(QPainter* painter, const Page& page);
 // only those of the page range that the print dialog set.
 bool PageWanted(const QPrinter* printer, int page);
 
+// What a print put out: the pages printed of the report's pages.
+struct PrintedPages {
+    int printed = 0;
+    int total = 0;
+};
+
 // Prints the records onto the printer: its paper size and minimum margins
 // decide the pages, the margins are clamped to its minimum, and only the
-// pages it asks for are printed (PageWanted; none when the range lies beyond
-// the last page). Returns false when the printer cannot start.
+// pages it asks for are printed (PageWanted). When the range lies beyond the
+// last page nothing is printed and the printer is not started (a file it
+// would write is not touched): true with done->printed 0. Returns false when
+// the printer cannot start.
 bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout& layout,
-                 const Margins& margins, const QString& title);
+                 const Margins& margins, const QString& title, PrintedPages* done = nullptr);
 
 } // namespace hx::report

@@ -68,9 +68,29 @@ ReportPreview* PrintParameterFile(const print::Source& in)
 
 bool ReportPreview::printTo(QPrinter* printer)
 {
-    if (report::PrintReport(printer, records_, layout_, margins_, title_))
-        return true;
     const bool it = LanguageIndex == 0;
+    report::PrintedPages done;
+    if (report::PrintReport(printer, records_, layout_, margins_, title_, &done)) {
+        if (done.printed > 0)
+            return true;
+        // The print dialog's range lay beyond the report's last page (the
+        // page count follows the paper chosen in that same dialog).
+        const QString range = printer->pageRanges().toString();
+        QStringList lines{it ? QStringLiteral("Non è stato stampato nulla: il rapporto ha %1 pagine, nessuna nell'intervallo "
+                                              "scelto (pagine %2).")
+                             : QStringLiteral("Nothing was printed: the report has %1 pages, none of them in the range "
+                                              "chosen (pages %2).")};
+        lines[0] = lines[0].arg(done.total).arg(range);
+        const QString path = printer->outputFileName();
+        if (!path.isEmpty())
+            lines << (QFile::exists(path)
+                          ? (it ? QStringLiteral("Il file %1 non è stato scritto: quello che contiene non è questa stampa.")
+                                : QStringLiteral("The file %1 was not written: what it holds is not this printout."))
+                          : (it ? QStringLiteral("Il file %1 non è stato scritto.") : QStringLiteral("The file %1 was not written.")))
+                         .arg(path);
+        MsgBox(JoinLines(lines), MsgIcon::Exclamation, MsgButtons::Ok, QStringLiteral("HX4400 Loader"));
+        return false;
+    }
     MsgBox(JoinLines({it ? QStringLiteral("La stampante non si avvia.") : QStringLiteral("The printer cannot start."),
                       FailureReason(printer)}),
            MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("HX4400 Loader"));

@@ -23,7 +23,10 @@ public:
     const report::Margins& margins() const { return margins_; }
 
     // Prints the report onto a printer, as the preview's Print does; a printer
-    // that cannot start gives a message with the reason.
+    // that cannot start gives a message with the reason, and a page range
+    // that holds none of the report's pages one that says nothing was
+    // printed (and that a file at the printer's output path, not written, is
+    // not this printout). True when pages were printed.
     bool printTo(QPrinter* printer);
 
 private:

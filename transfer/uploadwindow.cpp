@@ -39,6 +39,13 @@ const MenuRef kLinkLossMenus[] = {
     {"UpPar", 2}, {"Down", 3}, {"StaFaul", 4}, {"Scope", 5}, {"Param", 6}, {"HX4400RT", 7},
 };
 
+// The release code of the files the save dialog offers for the drive
+// ("Parametri (*.32d )|*.32d" gives "32").
+QString OfferedCode()
+{
+    return image::ExtensionCode(UploadParamFilter(DriveRelease).section(QLatin1Char('|'), -1));
+}
+
 } // namespace
 
 UploadWindow::UploadWindow() : TransferForm(win::DOWN)
@@ -196,10 +203,19 @@ void UploadWindow::UploadParamFile()
     HandlerGuard guard(this);
     tempo->stop();
     const QString path = destination->text();
-    // An existing file stays as it is until the whole image is in.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        ShowSaveFailure(path, file.errorString());
+    // An existing file stays as it is until the whole image is in. The file
+    // is judged and opened before the first request: a name of another
+    // release than the one the dialog offers, or a link to such a file,
+    // would open as that release and is refused; the write then goes to the
+    // file judged, whatever happens to a link at path during the transfer.
+    QSaveFile file;
+    QStringList refusal;
+    QString reason;
+    if (!image::OpenImageFile(file, path, OfferedCode(), LanguageIndex, &refusal, &reason)) {
+        if (!refusal.isEmpty())
+            ShowFileRefusal(refusal);
+        else
+            ShowSaveFailure(path, reason);
         if (guard.alive())
             tempo->start();
         return;
@@ -221,7 +237,6 @@ void UploadWindow::UploadParamFile()
         QStringList lines;
         for (qint16 w : words)
             lines << image::PrintForm(w);
-        QString reason;
         if (!image::CommitImageFile(file, lines, &reason)) {
             ShowSaveFailure(path, reason);
             if (!guard.alive())

@@ -74,6 +74,8 @@ QList<QByteArray> Lines(const QByteArray& data)
 }
 
 const conv::Table& TableOf(const QString& id) { return ConverterRowOf(id).table; }
+// The release code of a converter's target ("32").
+QString CodeOf(const QString& id) { return QString::number(ConverterRowOf(id).saveDigits); }
 
 ConverterWindow* Open(const QString& id)
 {
@@ -151,8 +153,9 @@ private slots:
         QFETCH(QByteArray, expected);
         QVERIFY(Write(path("src.30d"), Source()));
         QStringList message;
-        QVERIFY(conv::ConvertFile(path("src.30d"), path("dst.32d"), TableOf(id), 1, &message));
-        const QList<QByteArray> lines = Lines(ReadAll(path("dst.32d")));
+        const QString target = path("dst." + CodeOf(id) + "d");
+        QVERIFY(conv::ConvertFile(path("src.30d"), target, CodeOf(id), TableOf(id), 1, &message));
+        const QList<QByteArray> lines = Lines(ReadAll(target));
         QCOMPARE(lines.size(), 1024);
         QCOMPARE(lines.at(line), expected);
     }
@@ -172,7 +175,7 @@ private slots:
         QFETCH(int, bytes);
         QVERIFY(Write(path("src"), Source()));
         QStringList message;
-        QVERIFY(conv::ConvertFile(path("src"), path("dst"), TableOf(id), 1, &message));
+        QVERIFY(conv::ConvertFile(path("src"), path("dst"), CodeOf(id), TableOf(id), 1, &message));
         const QByteArray data = ReadAll(path("dst"));
         QCOMPARE(data.size(), bytes);
         QVERIFY(data.endsWith("\n-1\r\n"));
@@ -212,9 +215,9 @@ private slots:
         noEnd.chop(2);
         QVERIFY(Write(path("noend"), noEnd));
         QStringList message;
-        QVERIFY(conv::ConvertFile(path("full"), path("a"), TableOf(win::CONV32), 1, &message));
-        QVERIFY(conv::ConvertFile(path("short"), path("b"), TableOf(win::CONV32), 1, &message));
-        QVERIFY(conv::ConvertFile(path("noend"), path("c"), TableOf(win::CONV32), 1, &message));
+        QVERIFY(conv::ConvertFile(path("full"), path("a"), CodeOf(win::CONV32), TableOf(win::CONV32), 1, &message));
+        QVERIFY(conv::ConvertFile(path("short"), path("b"), CodeOf(win::CONV32), TableOf(win::CONV32), 1, &message));
+        QVERIFY(conv::ConvertFile(path("noend"), path("c"), CodeOf(win::CONV32), TableOf(win::CONV32), 1, &message));
         QCOMPARE(ReadAll(path("b")), ReadAll(path("a")));
         QCOMPARE(ReadAll(path("c")), ReadAll(path("a")));
     }
@@ -275,7 +278,7 @@ private slots:
         QVERIFY(Write(path("bad.30d"), source));
         QVERIFY(Write(path("old.40d"), "old target\r\n"));
         QStringList message;
-        QVERIFY(!conv::ConvertFile(path("bad.30d"), path("old.40d"), TableOf(win::CONV40), language, &message));
+        QVERIFY(!conv::ConvertFile(path("bad.30d"), path("old.40d"), CodeOf(win::CONV40), TableOf(win::CONV40), language, &message));
         expected[0] = expected[0].arg(path("bad.30d"));
         QCOMPARE(message, expected);
         QCOMPARE(ReadAll(path("old.40d")), QByteArray("old target\r\n"));
@@ -303,7 +306,7 @@ private slots:
             QSKIP("this file system takes no file of two terabytes");
         huge.close();
         QStringList message;
-        QVERIFY(!conv::ConvertFile(path("huge.30d"), path("new.32d"), TableOf(win::CONV32), 1, &message));
+        QVERIFY(!conv::ConvertFile(path("huge.30d"), path("new.32d"), CodeOf(win::CONV32), TableOf(win::CONV32), 1, &message));
         QCOMPARE(message, (QStringList{"Parameter file refused: " + path("huge.30d"),
                                        QString("Line 1: the line is too long (\"%1...\").").arg(QString("\\x00").repeated(40))}));
         QVERIFY(!QFile::exists(path("new.32d")));
@@ -331,7 +334,7 @@ private slots:
         QStringList message;
         bool converted = true;
         QVERIFY(pipe.returnsAtOnce([&] {
-            converted = conv::ConvertFile(source, path("old.32d"), TableOf(win::CONV32), 1, &message);
+            converted = conv::ConvertFile(source, path("old.32d"), CodeOf(win::CONV32), TableOf(win::CONV32), 1, &message);
         }));
         QVERIFY(!converted);
         QCOMPARE(message.size(), 2);
@@ -359,7 +362,7 @@ private slots:
         QVERIFY(QFile::link(path("src.30d"), path("link.32d")));
         QDir(dir_.path()).mkpath("sub");
         QStringList message;
-        QVERIFY(!conv::ConvertFile(path("src.30d"), dir_.path() + "/" + target, TableOf(win::CONV32), 1, &message));
+        QVERIFY(!conv::ConvertFile(path("src.30d"), dir_.path() + "/" + target, CodeOf(win::CONV32), TableOf(win::CONV32), 1, &message));
         QCOMPARE(message, (QStringList{"Conversion refused: the file to save is the file to convert.", dir_.path() + "/" + target}));
         QCOMPARE(ReadAll(path("src.30d")), source);
     }
@@ -625,6 +628,61 @@ private slots:
         QVERIFY(!QFile::exists(path(typed)));
     }
 
+    // A target of the release's name that is a symbolic link to another
+    // release's file: refused when the dialog returns it, and again when
+    // the conversion writes, for a link that pointed at a file of the
+    // release when it was chosen and at old.30d when Start is pressed.
+    void linkToAnotherRelease()
+    {
+        LanguageIndex = 1;
+        QVERIFY(Write(path("x.30d"), Source()));
+        QVERIFY(Write(path("old.30d"), "old\r\n"));
+        QFile::remove(path("good.32d"));
+        QFile::remove(path("conv.32d"));
+        QVERIFY(QFile::link("old.30d", path("conv.32d")));
+        const QString why = "The file cannot be saved: " + path("conv.32d") + "\rIt is a link to the file "
+            + path("old.30d") + ".\rThe extension .30d is release 3.0's: a release 3.2 parameter file takes the "
+            "extension .32d.";
+        FileDialogSeam seam;
+        MsgSeam boxes;
+        seam.answers << path("x.30d") << path("conv.32d");
+        ConverterWindow* w = Open(win::CONV32);
+        w->openfile_Click();
+        w->savefile_Click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes.at(0).text, why);
+        QCOMPARE(w->destinatary->text(), QString());
+        QVERIFY(!w->startconversion->isEnabled());
+
+        // Chosen while it points at good.32d, pointed at old.30d before Start.
+        QVERIFY(QFile::remove(path("conv.32d")));
+        QVERIFY(QFile::link("good.32d", path("conv.32d")));
+        seam.answers << path("conv.32d");
+        w->savefile_Click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(w->destinatary->text(), path("conv.32d"));
+        QVERIFY(QFile::remove(path("conv.32d")));
+        QVERIFY(QFile::link("old.30d", path("conv.32d")));
+        w->startconversion_Click();
+        QCOMPARE(boxes.boxes.size(), 2);
+        QCOMPARE(boxes.boxes.at(1).text, why);
+        QCOMPARE(boxes.boxes.at(1).icon, MsgIcon::Critical);
+        QCOMPARE(ReadAll(path("old.30d")), QByteArray("old\r\n"));
+        QVERIFY(!QFile::exists(path("good.32d")));
+        QVERIFY(QFileInfo(path("conv.32d")).isSymLink());
+        QCOMPARE(w->ProgressBar1->value(), 0);
+
+        // Pointed at good.32d again, the conversion writes through the link.
+        QVERIFY(QFile::remove(path("conv.32d")));
+        QVERIFY(QFile::link("good.32d", path("conv.32d")));
+        w->startconversion_Click();
+        QCOMPARE(boxes.boxes.size(), 3);
+        QCOMPARE(boxes.boxes.at(2).text, QString("Conversion is successful terminated!"));
+        QCOMPARE(Lines(ReadAll(path("good.32d"))).size(), 1024);
+        QVERIFY(QFileInfo(path("conv.32d")).isSymLink());
+        QCOMPARE(ReadAll(path("old.30d")), QByteArray("old\r\n"));
+    }
+
     // Typed "conv1": the conversion writes conv1.32d, which the editor opens.
     void typedNameGetsTheExtension()
     {
@@ -739,7 +797,7 @@ private slots:
         InitCaptionTables();
         LanguageIndex = 1;
         QStringList message;
-        QVERIFY(conv::ConvertFile(QStringLiteral(HX_PARFILES_TEST_DATA "/") + example, path(target), TableOf(id), 1, &message));
+        QVERIFY(conv::ConvertFile(QStringLiteral(HX_PARFILES_TEST_DATA "/") + example, path(target), CodeOf(id), TableOf(id), 1, &message));
         MsgSeam msgs;
         FileDialogSeam dialogs;
         dialogs.answers << path(target);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -171,6 +172,30 @@ private slots:
         // A folder that does not exist.
         QVERIFY(!WriteImageFile(dir.filePath("none/motor.32d"), lines, &reason));
         QVERIFY(!reason.isEmpty());
+    }
+
+    // A save through links: a link that ends on a file (existing or not)
+    // writes that file and stays a link; a chain of links that never ends
+    // writes nothing and leaves the links as they were.
+    void saveThroughLinks()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::link("real.32d", dir.filePath("to-new.32d")));
+        QStringList message;
+        QVERIFY(SaveImageFile(dir.filePath("to-new.32d"), "32", {"7"}, 1, &message));
+        QCOMPARE(ReadAll(dir.filePath("real.32d")), QByteArray("7\r\n"));
+        QVERIFY(QFileInfo(dir.filePath("to-new.32d")).isSymLink());
+        QCOMPARE(SaveTarget(dir.filePath("to-new.32d")), dir.filePath("real.32d"));
+
+        QVERIFY(QFile::link("b.32d", dir.filePath("a.32d")));
+        QVERIFY(QFile::link("a.32d", dir.filePath("b.32d")));
+        QCOMPARE(SaveTarget(dir.filePath("a.32d")), dir.filePath("a.32d"));
+        QVERIFY(!SaveImageFile(dir.filePath("a.32d"), "32", {"7"}, 1, &message));
+        QCOMPARE(message, (QStringList{"The file cannot be saved: " + dir.filePath("a.32d"),
+                                       "Too many levels of symbolic links"}));
+        QVERIFY(QFileInfo(dir.filePath("a.32d")).isSymLink());
+        QVERIFY(QFileInfo(dir.filePath("b.32d")).isSymLink());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 4);
     }
 
     void readerRefusesNamingTheLine_data()

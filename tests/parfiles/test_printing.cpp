@@ -172,6 +172,9 @@ private slots:
 
     // The print dialog's page range: 60 records of the 3.2 report fill two
     // A4 pages (54 rows, then 6); only the pages of the range are printed.
+    // A range beyond the last page prints nothing and says so; the file at
+    // the path is not written, and an older one there is said not to be this
+    // printout.
     void printsThePageRange_data()
     {
         QTest::addColumn<int>("from");
@@ -179,13 +182,30 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<QStringList>("printed");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("all pages") << 0 << 0 << 2 << QStringList{"name1", "name54", "name55", "name60"} << QStringList{};
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("older"); // an older PDF at the path
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all pages") << 0 << 0 << 2 << QStringList{"name1", "name54", "name55", "name60"} << QStringList{}
+                                   << 1 << false << "";
         QTest::newRow("pages 2 to 2") << 2 << 2 << 1 << QStringList{"name55", "name60"}
-                                      << QStringList{"name1", "name54", "HX4400 Parameter File"};
+                                      << QStringList{"name1", "name54", "HX4400 Parameter File"} << 1 << false << "";
         QTest::newRow("pages 1 to 1") << 1 << 1 << 1 << QStringList{"name1", "name54", "HX4400 Parameter File"}
-                                      << QStringList{"name55"};
-        QTest::newRow("pages 1 to 2") << 1 << 2 << 2 << QStringList{"name1", "name60"} << QStringList{};
-        QTest::newRow("pages 3 to 5, beyond the last") << 3 << 5 << 0 << QStringList{} << QStringList{};
+                                      << QStringList{"name55"} << 1 << false << "";
+        QTest::newRow("pages 1 to 2") << 1 << 2 << 2 << QStringList{"name1", "name60"} << QStringList{} << 1 << false
+                                      << "";
+        QTest::newRow("pages 2 to 4, over the last") << 2 << 4 << 1 << QStringList{"name55", "name60"}
+                                                     << QStringList{"name1"} << 1 << true << "";
+        QTest::newRow("pages 3 to 5, beyond the last") << 3 << 5 << 0 << QStringList{} << QStringList{} << 1 << false
+            << "Nothing was printed: the report has 2 pages, none of them in the range chosen (pages 3-5).\r"
+               "The file %1 was not written.";
+        QTest::newRow("page 3, an older PDF there") << 3 << 3 << 0 << QStringList{} << QStringList{} << 1 << true
+            << "Nothing was printed: the report has 2 pages, none of them in the range chosen (pages 3).\r"
+               "The file %1 was not written: what it holds is not this printout.";
+        QTest::newRow("pages 3 to 5, an older PDF there, Italian") << 3 << 5 << 0 << QStringList{} << QStringList{} << 0
+            << true
+            << QString::fromUtf8("Non è stato stampato nulla: il rapporto ha 2 pagine, nessuna nell'intervallo scelto "
+                                 "(pagine 3-5).\rIl file %1 non è stato scritto: quello che contiene non è questa "
+                                 "stampa.");
     }
     void printsThePageRange()
     {
@@ -194,6 +214,10 @@ private slots:
         QFETCH(int, pages);
         QFETCH(QStringList, printed);
         QFETCH(QStringList, left);
+        QFETCH(int, language);
+        QFETCH(bool, older);
+        QFETCH(QString, message);
+        LanguageIndex = language;
         QVector<report::Record> records;
         for (int i = 1; i <= 60; ++i)
             records << report::Record{QString("name%1").arg(i), QString::number(i), "rpm"};
@@ -209,14 +233,27 @@ private slots:
             printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(from, to);
         }
+        const QByteArray olderPdf = "%PDF-1.4 an older printout\n";
+        if (older) {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(olderPdf);
+        }
         MsgSeam msgs;
-        QVERIFY(preview->printTo(&printer));
+        QCOMPARE(preview->printTo(&printer), pages > 0);
         delete preview;
-        QVERIFY(msgs.boxes.isEmpty());
         if (pages == 0) {
-            QVERIFY(!QFile::exists(pdf));
+            QCOMPARE(msgs.boxes.size(), 1);
+            QCOMPARE(msgs.boxes.at(0).text, message.arg(pdf));
+            QCOMPARE(msgs.boxes.at(0).icon, MsgIcon::Exclamation);
+            QCOMPARE(msgs.boxes.at(0).title, QString("HX4400 Loader"));
+            if (older)
+                QCOMPARE(Hash(pdf), QCryptographicHash::hash(olderPdf, QCryptographicHash::Sha256));
+            else
+                QVERIFY(!QFile::exists(pdf));
             return;
         }
+        QVERIFY(msgs.boxes.isEmpty());
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString raw = QString::fromLatin1(file.readAll());

@@ -374,19 +374,42 @@ private slots:
     }
 
     // The print's margins: each side raised to the printer's minimum margin
-    // of that side where it is smaller, that minimum given in millimetres
-    // (5, 2, 3 and 30 mm are 283.5, 113.4, 170.1 and 1700.8 twips: never
-    // inside them, so 284, 114, 171 and 1701).
+    // of that side where it is smaller, that minimum given in the layout's
+    // unit. In millimetres, 5, 2, 3 and 30 mm are 283.5, 113.4, 170.1 and
+    // 1700.8 twips: never inside them, so 284, 114, 171 and 1701. In points
+    // (20 twips each), 12.3, 7.05, 9 and 60.01 pt are 246, 141, 180 and
+    // 1200.2 twips, so 246, 141, 180 and 1201.
+    void usedMargins_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QMarginsF>("minimum"); // left, top, right, bottom
+        QTest::addColumn<QList<int>>("wanted");  // left, right, top, bottom, in twips
+        QTest::addColumn<QList<int>>("used");
+        const QMarginsF mm(5, 2, 3, 30);
+        const QMarginsF pt(12.3, 7.05, 9, 60.01);
+        QTest::newRow("millimetres") << int(QPageLayout::Millimeter) << mm << QList<int>{50, 200, 100, 1440}
+                                     << QList<int>{284, 200, 114, 1701};
+        QTest::newRow("millimetres, none wanted") << int(QPageLayout::Millimeter) << mm << QList<int>{0, 0, 0, 0}
+                                                  << QList<int>{284, 171, 114, 1701};
+        QTest::newRow("millimetres, all wider") << int(QPageLayout::Millimeter) << mm << QList<int>{400, 300, 200, 1800}
+                                                << QList<int>{400, 300, 200, 1800};
+        QTest::newRow("points") << int(QPageLayout::Point) << pt << QList<int>{50, 200, 100, 1440}
+                                << QList<int>{246, 200, 141, 1440};
+        QTest::newRow("points, none wanted") << int(QPageLayout::Point) << pt << QList<int>{0, 0, 0, 0}
+                                             << QList<int>{246, 180, 141, 1201};
+        QTest::newRow("points, all wider") << int(QPageLayout::Point) << pt << QList<int>{400, 300, 200, 1800}
+                                           << QList<int>{400, 300, 200, 1800};
+    }
     void usedMargins()
     {
+        QFETCH(int, units);
+        QFETCH(QMarginsF, minimum);
+        QFETCH(QList<int>, wanted);
         const QPageLayout page(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                               QPageLayout::Millimeter, QMarginsF(5, 2, 3, 30)); // left, top, right, bottom
-        const report::Margins m = report::UsedMargins(page, {50, 200, 100, 1440});
-        QCOMPARE((QList<int>{m.left, m.right, m.top, m.bottom}), (QList<int>{284, 200, 114, 1701}));
-        const report::Margins none = report::UsedMargins(page, {0, 0, 0, 0});
-        QCOMPARE((QList<int>{none.left, none.right, none.top, none.bottom}), (QList<int>{284, 171, 114, 1701}));
-        const report::Margins wide = report::UsedMargins(page, {400, 300, 200, 1800});
-        QCOMPARE((QList<int>{wide.left, wide.right, wide.top, wide.bottom}), (QList<int>{400, 300, 200, 1800}));
+                               QPageLayout::Unit(units), minimum);
+        QCOMPARE(page.minimumMargins(), minimum);
+        const report::Margins m = report::UsedMargins(page, {wanted[0], wanted[1], wanted[2], wanted[3]});
+        QTEST((QList<int>{m.left, m.right, m.top, m.bottom}), "used");
     }
 
     // The heading's face: MS Sans Serif in 1.0, 1.1, 3.2, 5.0 and 5.2,

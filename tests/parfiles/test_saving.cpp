@@ -5,6 +5,7 @@
 #include "parfiles/writers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 
 using namespace hx;
@@ -309,32 +310,61 @@ private slots:
     // save would cut indices 46 to 63 to "-1". The name is refused with a
     // message naming the extension expected; an existing file of that name
     // stays as it was.
+    // The same for a name of the release that is a symbolic link to a file
+    // of another: the save would write through the link into old.30d, so
+    // the file the link ends on is judged, and named in the message.
     void otherReleaseRefused_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("linkTo"); // the file typed is a link to, or none
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("why");
-        QTest::newRow("Save, backup.30d") << "save" << "backup.30d" << 1
+        QTest::newRow("Save, backup.30d") << "save" << "backup.30d" << "" << 1
             << "The extension .30d is release 3.0's: a release 3.2 parameter file takes the extension .32d.";
-        QTest::newRow("Save, backup.52D") << "save" << "backup.52D" << 1
+        QTest::newRow("Save, backup.52D") << "save" << "backup.52D" << "" << 1
             << "The extension .52d is release 5.2's: a release 3.2 parameter file takes the extension .32d.";
-        QTest::newRow("Save, Italian") << "save" << "backup.30d" << 0
+        QTest::newRow("Save, Italian") << "save" << "backup.30d" << "" << 0
             << QString::fromUtf8("L'estensione .30d è della release 3.0: un file dei parametri della release 3.2 ha l'estensione .32d.");
-        QTest::newRow("close, backup.30d") << "close" << "backup.30d" << 1
+        QTest::newRow("close, backup.30d") << "close" << "backup.30d" << "" << 1
             << "The extension .30d is release 3.0's: a release 3.2 parameter file takes the extension .32d.";
+        QTest::newRow("Save, link.32d to old.30d") << "save" << "link.32d" << "old.30d" << 1
+            << "It is a link to the file %1.\rThe extension .30d is release 3.0's: a release 3.2 parameter file takes "
+               "the extension .32d.";
+        QTest::newRow("Save, link.32d to old.30d, Italian") << "save" << "link.32d" << "old.30d" << 0
+            << QString::fromUtf8("È un collegamento al file %1.\rL'estensione .30d è della release 3.0: un file dei "
+                                 "parametri della release 3.2 ha l'estensione .32d.");
+        QTest::newRow("Save, link.32d to a link to old.30d") << "save" << "link.32d" << "mid.32d>old.30d" << 1
+            << "It is a link to the file %1.\rThe extension .30d is release 3.0's: a release 3.2 parameter file takes "
+               "the extension .32d.";
+        QTest::newRow("close, link.32d to old.30d") << "close" << "link.32d" << "old.30d" << 1
+            << "It is a link to the file %1.\rThe extension .30d is release 3.0's: a release 3.2 parameter file takes "
+               "the extension .32d.";
     }
     void otherReleaseRefused()
     {
         QFETCH(QString, how);
         QFETCH(QString, typed);
+        QFETCH(QString, linkTo);
         QFETCH(int, language);
         QFETCH(QString, why);
         Opened s;
         ParameterEditor* w = s.w;
         LanguageIndex = language;
         Edit(w);
-        Write(s.folder.path(typed), "old\r\n");
+        if (linkTo.isEmpty()) {
+            Write(s.folder.path(typed), "old\r\n");
+        } else {
+            // "a>b": typed is a link to a, a link to b, the file.
+            const QStringList chain = linkTo.split('>');
+            Write(s.folder.path(chain.last()), "old\r\n");
+            QString from = typed;
+            for (const QString& to : chain) {
+                QVERIFY(QFile::link(to, s.folder.path(from))); // relative, as ln -s old.30d link.32d
+                from = to;
+            }
+            why = why.arg(s.folder.path(chain.last()));
+        }
         s.dialogs.answers << s.folder.path(typed);
         const QString first = (language == 0 ? "Impossibile salvare il file: " : "The file cannot be saved: ") + s.folder.path(typed);
         if (how == "save") {
@@ -355,6 +385,28 @@ private slots:
             QCOMPARE(Read(s.folder.path("good.32d")), ExpectedCopied());
         }
         QCOMPARE(Read(s.folder.path(typed)), QByteArray("old\r\n"));
+        if (!linkTo.isEmpty())
+            QVERIFY(QFileInfo(s.folder.path(typed)).isSymLink());
+    }
+
+    // A link to a file of the release is saved through: the file it points
+    // to gets the image, and the link stays a link.
+    void linkOfTheReleaseWrittenThrough()
+    {
+        Opened s;
+        ParameterEditor* w = s.w;
+        LanguageIndex = 1;
+        Edit(w);
+        QVERIFY(QDir(s.folder.dir.path()).mkdir("sub"));
+        Write(s.folder.path("sub/kept.32d"), "old\r\n");
+        QVERIFY(QFile::link("sub/kept.32d", s.folder.path("link.32d")));
+        s.dialogs.answers << s.folder.path("link.32d");
+        w->btnSave_Click();
+        QCOMPARE(Texts(s.boxes), QStringList{});
+        QCOMPARE(w->salva, QString("1"));
+        QCOMPARE(Read(s.folder.path("sub/kept.32d")), ExpectedRebuilt());
+        QVERIFY(QFileInfo(s.folder.path("link.32d")).isSymLink());
+        QCOMPARE(QDir(s.folder.path("sub")).entryList(QDir::Files), QStringList{"kept.32d"});
     }
 
     // Open, Save and open again each shipped example: every row shows the

@@ -24,7 +24,67 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace hx;
+
+namespace {
+
+// The read (ReadRegularFile) and the open (OpenRegularFile) of path, made in
+// a child process that runs as the user and group nobody: one line each,
+// "1" or "0" for success, a tab and the reason. False when no child could
+// give up the superuser's rights.
+bool ReadAndOpenAsNobody(const QString& path, int language, QStringList* out)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        constexpr uid_t kNobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::geteuid() == 0)
+            ::_exit(2);
+        QByteArray data;
+        QString reason;
+        QByteArray report = ReadRegularFile(path, 100, language, &data, &reason) ? "1\t" : "0\t";
+        report += reason.toUtf8() + '\n';
+        QFile file;
+        reason.clear();
+        const bool opened = OpenRegularFile(path, &file, language, &reason) || file.isOpen();
+        report += (opened ? "1\t" : "0\t") + reason.toUtf8() + '\n';
+        const bool sent = ::write(fds[1], report.constData(), size_t(report.size())) == report.size();
+        ::_exit(sent ? 0 : 3);
+    }
+    ::close(fds[1]);
+    QByteArray report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        report.append(buffer, n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    *out = QString::fromUtf8(report).split('\n', Qt::SkipEmptyParts);
+    return true;
+}
+
+} // namespace
 
 namespace {
 
@@ -437,6 +497,8 @@ private slots:
         QTest::newRow("device") << "/dev/null" << 1 << "it is a device, not a regular file";
         QTest::newRow("device, Italian") << "/dev/zero" << 0 << "è un dispositivo, non un file regolare";
         QTest::newRow("missing") << "missing" << 1 << "No such file or directory";
+        // Another account's copy: the name is there, the open is refused.
+        QTest::newRow("unreadable (mode 000)") << "unreadable" << 1 << "Permission denied";
     }
     void regularFilesOnly()
     {
@@ -455,6 +517,31 @@ private slots:
             path = dir.path();
         else if (what == "missing")
             path = dir.filePath("none.32d");
+        if (what == "unreadable") {
+            path = dir.filePath("locked.32d");
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("1\r\n");
+            f.close();
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+            if (geteuid() == 0) {
+                // The superuser reads anything: the read and the open are
+                // made by a child process that gave up those rights, in a
+                // folder it may pass through, so that only the open refuses.
+                QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                              | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                                              | QFileDevice::ExeOther));
+                QStringList got;
+                if (!ReadAndOpenAsNobody(path, language, &got))
+                    QSKIP("run as the superuser, who may read anything, and no child can give that up here");
+                QCOMPARE(got.size(), 2);
+                QCOMPARE(got.at(0).left(2), QString("0\t"));
+                QTEST(got.at(0).mid(2), "reason");
+                QCOMPARE(got.at(1).left(2), QString("0\t"));
+                QTEST(got.at(1).mid(2), "reason");
+                return;
+            }
+        }
         bool read = true;
         QString reason;
         QByteArray data = "old";
