@@ -473,6 +473,57 @@ private slots:
         QCOMPARE(fx->seam.boxes.size(), 1);
     }
 
+    // A copy that a give-up ends part-way leaves the drive with some words
+    // of the picked motor and the previous ones in the rest: the box says so
+    // with the number of words that reached the drive, and the code list
+    // shows no motor.
+    void aCutCopySaysSo_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("failing"); // the word whose writes fail
+        QTest::addColumn<int>("reached");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString english = "Communication error between HX4400 and PC!!\rMotor A1 of series ALPHA was not "
+                                "copied whole: %1 of its 10 words reached the drive.";
+        const QString italian = QString::fromUtf8("ERRORE di comunicazione tra HX4400 e personal computer!!\rIl motore "
+                                                  "A1 della serie ALPHA non è stato copiato per intero: parole "
+                                                  "arrivate al drive %1 su 10.");
+        QTest::newRow("the first word") << 1 << 737 << 0 << "Communication Error" << english.arg(0);
+        QTest::newRow("from the fourth word") << 1 << 986 << 3 << "Communication Error" << english.arg(3);
+        QTest::newRow("the last word") << 1 << 863 << 9 << "Communication Error" << english.arg(9);
+        QTest::newRow("the fourth word, in Italian") << 0 << 986 << 3 << "Errore di comunicazione" << italian.arg(3);
+    }
+    void aCutCopySaysSo()
+    {
+        QFETCH(int, language);
+        QFETCH(int, failing);
+        QFETCH(int, reached);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QVERIFY(open(standard()));
+        LanguageIndex = language;
+        pickSeries("ALPHA");
+        QVERIFY(showMotorPage());
+        fx->drive().setFault(Fixture::failing({failing}, 5, true));
+        pickWithEnter(0);
+        QStringList writes = kWritesA1.mid(0, reached);
+        for (int i = 0; i < 30; ++i)
+            writes << kWritesA1.at(reached);
+        QCOMPARE(fx->traffic(), writes);
+        QCOMPARE(fx->seam.boxes.size(), 1);
+        QCOMPARE(fx->seam.boxes[0].title, title);
+        QCOMPARE(fx->seam.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(fx->seam.boxes[0].text, text);
+        QCOMPARE(w->changemotor->currentIndex(), -1);
+        QCOMPARE(w->changemotor->currentText(), QString());
+        // The list still holds the series' codes, and a pick copies again.
+        QCOMPARE(Items(w->changemotor), QStringList({"A1", "A2", "A2", "N1", "T1"}));
+        fx->clearTraffic();
+        pickWithEnter(0);
+        QCOMPARE(fx->traffic(), kWritesA1);
+    }
+
     // A matching row whose column holds no number copies nothing; the
     // message names series, code and column.
     void incompleteRows_data()
