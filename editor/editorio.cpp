@@ -156,7 +156,8 @@ void EditorWindow::linkLost()
 EditorWindow::Outcome EditorWindow::writeRule(const QString& field, int address,
                                               const std::function<QString()>& text,
                                               const std::function<void()>& before,
-                                              const std::function<void()>& after, bool optionButton)
+                                              const std::function<void()>& after, bool optionButton,
+                                              const std::function<void()>& giveUpBox)
 {
     HandlerGuard guard(this);
     if (address <= 0)
@@ -169,7 +170,7 @@ EditorWindow::Outcome EditorWindow::writeRule(const QString& field, int address,
         if (tries == 5) {
             for (const QString& f : written + FieldsShowing(address, DriveRelease))
                 markField(f, true);
-            boxed(ShowLinkErrorBox);
+            boxed([&giveUpBox] { giveUpBox ? giveUpBox() : ShowLinkErrorBox(); });
             return guard.alive() ? Outcome::GaveUp : Outcome::Closed;
         }
         if (!optionButton)
@@ -198,7 +199,8 @@ EditorWindow::Outcome EditorWindow::NumericChanged(const QString& field)
     return writeNumeric(*entry, num(field)->previousValue());
 }
 
-EditorWindow::Outcome EditorWindow::writeNumeric(const NumericWrite& entry, double previous)
+EditorWindow::Outcome EditorWindow::writeNumeric(const NumericWrite& entry, double previous,
+                                                  const std::function<void()>& giveUpBox)
 {
     if (entry.only32xx && Is5200(DriveRelease))
         return Outcome::Refused;
@@ -235,7 +237,7 @@ EditorWindow::Outcome EditorWindow::writeNumeric(const NumericWrite& entry, doub
             for (NumEdit* l : linked)
                 l->setMaximum(RoundHalfEven(f->value()));
         },
-        false);
+        false, giveUpBox);
 }
 
 EditorWindow::Outcome EditorWindow::CheckClicked(const QString& field)
@@ -399,6 +401,26 @@ const ProblemMessage kProblemMessages[] = {
      "Motor %2 of series %1: column %3 holds no number. Nothing was copied."},
 };
 
+// The give-up box of a motor copy that stopped part-way: the drive holds
+// some of the motor's words and the previous values in the others. Shown as
+// the communication-error box is, in Italian or English only.
+void ShowMotorCutBox(const QString& series, const QString& code, int reached)
+{
+    if (LanguageIndex == 0)
+        MsgBox(QString::fromUtf8("ERRORE di comunicazione tra HX4400 e personal computer!!\r"
+                                 "Il motore %2 della serie %1 non è stato copiato per intero: "
+                                 "parole arrivate al drive %3 su 10.")
+                   .arg(series, code)
+                   .arg(reached),
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Errore di comunicazione"));
+    else if (LanguageIndex == 1)
+        MsgBox(QStringLiteral("Communication error between HX4400 and PC!!\r"
+                              "Motor %2 of series %1 was not copied whole: %3 of its 10 words reached the drive.")
+                   .arg(series, code)
+                   .arg(reached),
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Communication Error"));
+}
+
 QString ProblemText(const MotorProblem& p, const QString& path, const QString& series, const QString& code)
 {
     for (const ProblemMessage& m : kProblemMessages) {
@@ -451,15 +473,24 @@ void EditorWindow::changemotor_Click()
     if (!motor.found)
         return;
     // Each value as a user's entry, written by its field's handler in table
-    // order, a value equal to the shown one included; a give-up ends the copy.
+    // order, a value equal to the shown one included. A give-up ends the
+    // copy: the drive then holds a mix of two motors, so the code list shows
+    // none and the box says how much of this one got there.
+    int reached = 0;
+    const auto cut = [this, &series, &code, &reached] {
+        changemotor->setCurrentIndex(-1);
+        ShowMotorCutBox(series, code, reached);
+    };
     for (size_t i = 0; i < std::size(kMotorColumns); ++i) {
         const QString field = QLatin1String(kMotorColumns[i].field);
         NumEdit* f = num(field);
         const double previous = f->value();
         f->setValue(f->userValue(motor.values[i]));
-        const Outcome outcome = writeNumeric(*NumericWriteOf(field), previous);
+        const Outcome outcome = writeNumeric(*NumericWriteOf(field), previous, cut);
         if (!guard.alive() || outcome == Outcome::GaveUp || outcome == Outcome::Closed)
             return;
+        if (outcome == Outcome::Written)
+            ++reached;
     }
     num(QStringLiteral("res_mot"))->setValue(num(QStringLiteral("rwmot"))->value());
     num(QStringLiteral("ind_mot"))->setValue(num(QStringLiteral("lwmot"))->value());

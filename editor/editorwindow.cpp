@@ -16,6 +16,7 @@
 #include "platform/windowids.h"
 #include "widgets/numedit.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -127,15 +128,52 @@ void EntryBox::focusOutEvent(QFocusEvent* event)
         commit();
 }
 
-// ---- PickList ----
+// ---- WheelProofList ----
 
-PickList::PickList(QWidget* parent) : QComboBox(parent)
+WheelProofList::WheelProofList(QWidget* parent) : QComboBox(parent)
 {
     setFocusPolicy(Qt::StrongFocus); // never by the wheel
+}
+
+void WheelProofList::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
+}
+
+// ---- PickList ----
+
+PickList::PickList(QWidget* parent) : WheelProofList(parent)
+{
     connect(this, &QComboBox::activated, this, [this] {
         if (!moving_)
             emit picked(); // a pick in the open list
     });
+    // Installed after the open list's own filter, so it sees a release first.
+    view()->viewport()->installEventFilter(this);
+}
+
+void PickList::showPopup()
+{
+    shownRow_ = currentIndex();
+    pressedInList_ = false;
+    QComboBox::showPopup();
+}
+
+bool PickList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view()->viewport() && view()->isVisible()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressedInList_ = true;
+        } else if (event->type() == QEvent::MouseButtonRelease && shownRow_ >= 0 &&
+                   view()->currentIndex().row() == shownRow_) {
+            // The open list would pick the row it showed: a click to close
+            // it, or the release of the click that opened it.
+            if (pressedInList_)
+                hidePopup();
+            return true;
+        }
+    }
+    return WheelProofList::eventFilter(watched, event);
 }
 
 void PickList::keyPressEvent(QKeyEvent* event)
@@ -148,11 +186,6 @@ void PickList::keyPressEvent(QKeyEvent* event)
     moving_ = true;
     QComboBox::keyPressEvent(event);
     moving_ = false;
-}
-
-void PickList::wheelEvent(QWheelEvent* event)
-{
-    event->ignore();
 }
 
 // ---- EditorWindow ----
@@ -317,7 +350,7 @@ void EditorWindow::buildPages(QWidget* area)
             }
             case Kind::List: {
                 if (name == QLatin1String("type_motor")) {
-                    auto* l = new QComboBox(parent);
+                    auto* l = new WheelProofList(parent);
                     for (const char* s : kMotorSeries)
                         l->addItem(QLatin1String(s));
                     l->setCurrentIndex(-1);

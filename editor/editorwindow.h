@@ -59,25 +59,45 @@ private:
     bool pending_ = false;
 };
 
-// A drop-down list whose choice acts only when it is picked: a click in its
-// open list, Enter in the open list, or Enter/Return on the closed list that
-// has the focus. The arrows and typed letters on the closed list only move
-// the choice; the wheel does nothing; the list takes the focus by a click or
-// Tab only.
-class PickList : public QComboBox {
+// A drop-down list that the wheel neither turns nor focuses: it takes the
+// focus by a click or Tab only. A wheel turned over it therefore never moves
+// the focus away from a field with a typed entry (which would commit that
+// entry to the drive), and never changes the choice; it goes on to the
+// controls beneath.
+class WheelProofList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit WheelProofList(QWidget* parent = nullptr);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
+
+// A drop-down list whose choice acts only when it is picked: a click on
+// another row than the one it showed when it opened, Enter in the open list,
+// or Enter/Return on the closed list that has the focus. A click on the row
+// it showed only closes the open list (the list opens with that row over
+// the closed list, where a second click to close it lands). The arrows and
+// typed letters on the closed list only move the choice; the wheel does
+// nothing.
+class PickList : public WheelProofList {
     Q_OBJECT
 public:
     explicit PickList(QWidget* parent = nullptr);
+
+    void showPopup() override;
 
 signals:
     void picked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool moving_ = false; // a key on the closed list is moving the choice
+    bool moving_ = false;       // a key on the closed list is moving the choice
+    int shownRow_ = -1;         // the row the list showed as it opened
+    bool pressedInList_ = false; // a button went down in the open list
 };
 
 class EditorWindow : public Form {
@@ -192,9 +212,12 @@ private:
     // (not for option buttons) and started after a good one; the give-up box
     // after the fifth failure. A good write clears the marks of the field and
     // of its mirror twin; a give-up marks every field that shows the word.
+    // giveUpBox, when given, is shown in place of the communication-error box.
     Outcome writeRule(const QString& field, int address, const std::function<QString()>& text,
-                      const std::function<void()>& before, const std::function<void()>& after, bool optionButton);
-    Outcome writeNumeric(const editor::NumericWrite& entry, double previous);
+                      const std::function<void()>& before, const std::function<void()>& after, bool optionButton,
+                      const std::function<void()>& giveUpBox = {});
+    Outcome writeNumeric(const editor::NumericWrite& entry, double previous,
+                         const std::function<void()>& giveUpBox = {});
     Outcome notchClicked();
     Outcome i2tClicked();
     void linkLost();

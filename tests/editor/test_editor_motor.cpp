@@ -1,6 +1,7 @@
 // The motor lists: the code list of a series and the copy of a motor into
 // the fields, on small database files and on the shipped one.
 #include "editorfixture.h"
+#include "support/wheel.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <QWheelEvent>
 #include <QtTest>
 #include <memory>
 
@@ -114,13 +114,10 @@ const QStringList kWritesA1{"W 737=4",  "W 862=400", "W 861=125", "W 986=100", "
 const QStringList kWritesA2{"W 737=8",  "W 862=400", "W 861=220", "W 986=95",  "W 985=250",
                             "W 671=12", "W 588=2",   "W 747=350", "W 745=600", "W 863=3500"};
 
-// One notch of the wheel turned down over a control.
-void WheelDown(QWidget* w)
+// One notch of the wheel turned down over a control, as the desktop sends it.
+bool WheelDown(QWidget* w)
 {
-    const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QWheelEvent ev(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &ev);
+    return hxtest::TurnWheel(w, -1);
 }
 
 QStringList Items(QComboBox* c)
@@ -296,6 +293,100 @@ private slots:
         QTest::newRow("Enter in the open list") << "open enter" << 1 << kWritesA2;
         QTest::newRow("a click in the open list") << "open click" << 0 << kWritesA1;
     }
+
+    // A click on the open list's row that the closed list showed only closes
+    // the list (the list opens with that row over the closed one, where a
+    // second click to close it lands): the motor copied before is not copied
+    // again, nor one that the arrows chose and nothing picked. A click on
+    // another row picks it.
+    void aClickThatClosesIsNoPick_data()
+    {
+        QTest::addColumn<int>("shown");   // the closed list's row as it opens
+        QTest::addColumn<int>("clicked"); // the row clicked in the open list
+        QTest::addColumn<bool>("pickedBefore");
+        QTest::addColumn<QStringList>("writes");
+        QTest::newRow("the motor just copied") << 1 << 1 << true << QStringList{};
+        QTest::newRow("a motor the arrows chose") << 1 << 1 << false << QStringList{};
+        QTest::newRow("another row") << 1 << 0 << true << kWritesA1;
+        QTest::newRow("no motor shown") << -1 << 1 << false << kWritesA2;
+    }
+    void aClickThatClosesIsNoPick()
+    {
+        QFETCH(int, shown);
+        QFETCH(int, clicked);
+        QFETCH(bool, pickedBefore);
+        QFETCH(QStringList, writes);
+        QVERIFY(open(standard()));
+        pickSeries("ALPHA");
+        QVERIFY(showMotorPage());
+        PickList* list = qobject_cast<PickList*>(w->changemotor);
+        QVERIFY(list);
+        if (pickedBefore)
+            pickWithEnter(shown);
+        else
+            list->setCurrentIndex(shown);
+        fx->clearTraffic();
+        const QString before = shownMotor();
+        list->setFocus();
+        // The click that opens the list, then the one in the open list once
+        // a double-click time has passed.
+        QTest::mouseClick(list, Qt::LeftButton);
+        QAbstractItemView* view = list->view();
+        QTRY_VERIFY(view->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        const QPoint at = view->visualRect(view->model()->index(clicked, 0)).center();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(list->currentIndex(), clicked);
+        QCOMPARE(fx->traffic(), writes);
+        if (writes.isEmpty())
+            QCOMPARE(shownMotor(), before);
+        QVERIFY(fx->seam.boxes.isEmpty());
+    }
+
+    // A value typed into "Poles Motor:" and not entered stays so while the
+    // wheel turns over another control of the page: the wheel moves no focus
+    // (which would enter the value and write it to the running drive) and
+    // picks nothing. Over the field itself, which has the focus, it steps
+    // from the typed value and writes that.
+    void wheelLeavesATypedEntry_data()
+    {
+        QTest::addColumn<QString>("under");
+        QTest::addColumn<QStringList>("writes"); // by the wheel
+        QTest::newRow("Motor Type:") << "type_motor" << QStringList{};
+        QTest::newRow("Motor Code:") << "changemotor" << QStringList{};
+        QTest::newRow("Voltage [V]:") << "tensmot" << QStringList{};
+        QTest::newRow("the page tree") << "TreeView1" << QStringList{};
+        QTest::newRow("Poles Motor: itself") << "polmot" << QStringList{"W 737=4"};
+    }
+    void wheelLeavesATypedEntry()
+    {
+        QFETCH(QString, under);
+        QFETCH(QStringList, writes);
+        QVERIFY(open(standard()));
+        pickSeries("ALPHA");
+        w->changemotor->setCurrentIndex(0);
+        QVERIFY(showMotorPage());
+        NumEdit* poles = w->num("polmot");
+        poles->setFocus();
+        poles->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(poles, "6");
+        QVERIFY(poles->hasPendingEntry());
+        QWidget* target = under == "TreeView1" ? w->TreeView1->viewport() : w->control(under);
+        QVERIFY(WheelDown(target));
+        QCOMPARE(fx->traffic(), writes);
+        QVERIFY(poles->hasFocus());
+        QCOMPARE(w->type_motor->currentText(), QString("ALPHA"));
+        QCOMPARE(w->changemotor->currentIndex(), 0);
+        if (writes.isEmpty()) {
+            // The entry is still there, and Enter writes it.
+            QVERIFY(poles->hasPendingEntry());
+            QTest::keyClick(poles, Qt::Key_Return);
+            QCOMPARE(fx->traffic(), QStringList{"W 737=6"});
+        }
+        QVERIFY(fx->seam.boxes.isEmpty());
+    }
     void onlyAPickCopies()
     {
         QFETCH(QString, how);
@@ -308,11 +399,12 @@ private slots:
         const QString before = shownMotor();
         if (how == "wheel") {
             QCOMPARE(list->focusPolicy(), Qt::StrongFocus); // a click or Tab, not the wheel
-            WheelDown(list);
+            QVERIFY(WheelDown(list));
             QVERIFY(!list->hasFocus());
+            QVERIFY(w->TreeView1->hasFocus());
         } else if (how == "focused wheel") {
             list->setFocus();
-            WheelDown(list);
+            QVERIFY(WheelDown(list));
         } else if (how == "letter") {
             list->setFocus();
             QTest::keyClick(list, Qt::Key_N); // N1
@@ -379,6 +471,57 @@ private slots:
             expected << "W 861=125";
         QCOMPARE(fx->traffic(), expected);
         QCOMPARE(fx->seam.boxes.size(), 1);
+    }
+
+    // A copy that a give-up ends part-way leaves the drive with some words
+    // of the picked motor and the previous ones in the rest: the box says so
+    // with the number of words that reached the drive, and the code list
+    // shows no motor.
+    void aCutCopySaysSo_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("failing"); // the word whose writes fail
+        QTest::addColumn<int>("reached");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString english = "Communication error between HX4400 and PC!!\rMotor A1 of series ALPHA was not "
+                                "copied whole: %1 of its 10 words reached the drive.";
+        const QString italian = QString::fromUtf8("ERRORE di comunicazione tra HX4400 e personal computer!!\rIl motore "
+                                                  "A1 della serie ALPHA non è stato copiato per intero: parole "
+                                                  "arrivate al drive %1 su 10.");
+        QTest::newRow("the first word") << 1 << 737 << 0 << "Communication Error" << english.arg(0);
+        QTest::newRow("from the fourth word") << 1 << 986 << 3 << "Communication Error" << english.arg(3);
+        QTest::newRow("the last word") << 1 << 863 << 9 << "Communication Error" << english.arg(9);
+        QTest::newRow("the fourth word, in Italian") << 0 << 986 << 3 << "Errore di comunicazione" << italian.arg(3);
+    }
+    void aCutCopySaysSo()
+    {
+        QFETCH(int, language);
+        QFETCH(int, failing);
+        QFETCH(int, reached);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QVERIFY(open(standard()));
+        LanguageIndex = language;
+        pickSeries("ALPHA");
+        QVERIFY(showMotorPage());
+        fx->drive().setFault(Fixture::failing({failing}, 5, true));
+        pickWithEnter(0);
+        QStringList writes = kWritesA1.mid(0, reached);
+        for (int i = 0; i < 30; ++i)
+            writes << kWritesA1.at(reached);
+        QCOMPARE(fx->traffic(), writes);
+        QCOMPARE(fx->seam.boxes.size(), 1);
+        QCOMPARE(fx->seam.boxes[0].title, title);
+        QCOMPARE(fx->seam.boxes[0].icon, MsgIcon::Critical);
+        QCOMPARE(fx->seam.boxes[0].text, text);
+        QCOMPARE(w->changemotor->currentIndex(), -1);
+        QCOMPARE(w->changemotor->currentText(), QString());
+        // The list still holds the series' codes, and a pick copies again.
+        QCOMPARE(Items(w->changemotor), QStringList({"A1", "A2", "A2", "N1", "T1"}));
+        fx->clearTraffic();
+        pickWithEnter(0);
+        QCOMPARE(fx->traffic(), kWritesA1);
     }
 
     // A matching row whose column holds no number copies nothing; the

@@ -2,10 +2,10 @@
 // raised alike for code and user, values from code kept exactly, and the
 // press, focus, wheel turn and key that engage it.
 #include "widgets/knob.h"
+#include "support/wheel.h"
 
 #include <QApplication>
 #include <QSignalSpy>
-#include <QWheelEvent>
 #include <QtTest>
 
 using namespace hx;
@@ -100,6 +100,7 @@ private slots:
         QTest::newRow("focus") << "focus" << 0.0;
         QTest::newRow("press") << "press" << qQNaN(); // turns the dial to the point
         QTest::newRow("wheel, one notch up") << "wheel" << 3.0; // three steps a notch
+        QTest::newRow("wheel, the focus elsewhere") << "unfocused wheel" << 3.0;
         QTest::newRow("key up") << "key" << 1.0;
     }
     void userEngages()
@@ -112,6 +113,8 @@ private slots:
         auto* k = new Knob(&w);
         k->setRange(-350, 350, 1);
         k->move(0, 40);
+        k->resize(k->sizeHint());
+        w.resize(k->x() + k->width(), k->y() + k->height()); // the whole knob in the window
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // A wheel turn or a key engages the knob also while it has the
@@ -129,10 +132,11 @@ private slots:
         } else if (how == "press") {
             QTest::mousePress(k, Qt::LeftButton, {}, centre);
             QTest::mouseRelease(k, Qt::LeftButton, {}, centre);
-        } else if (how == "wheel") {
-            QWheelEvent wheel(centre, k->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QApplication::sendEvent(k, &wheel);
+        } else if (how.endsWith("wheel")) {
+            // As the desktop sends it: it would move the focus to a knob
+            // that took the focus by the wheel, and engage it twice.
+            QVERIFY(hxtest::TurnWheel(k, 1, centre));
+            QCOMPARE(k->hasFocus(), how == "wheel");
         } else {
             QTest::keyClick(k, Qt::Key_Up);
         }

@@ -1,11 +1,11 @@
 // The numeric entry field: values set by code, the user's entries, the arrows,
 // Page Up/Down and the wheel.
 #include "widgets/numedit.h"
+#include "support/wheel.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QWheelEvent>
 #include <QtTest>
 #include <memory>
 
@@ -336,26 +336,56 @@ private slots:
         }
     }
 
-    // The wheel turns only the field that has the keyboard focus.
+    // The wheel turns only the field that has the keyboard focus (the wheel
+    // as the desktop sends it: one that moves the focus to a control that
+    // takes it by the wheel).
     void wheelNeedsTheFocus()
     {
         apply(*field, kPolmot);
         field->setValue(4);
         other->setFocus();
-        auto wheel = [this] {
-            const QPointF at(field->width() / 2.0, field->height() / 2.0);
-            QWheelEvent ev(at, field->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                           Qt::NoScrollPhase, false);
-            QApplication::sendEvent(field, &ev);
-        };
+        QVERIFY(other->hasFocus());
+        auto wheel = [this] { QVERIFY(hxtest::TurnWheel(field, 1)); };
         wheel();
         QCOMPARE(field->value(), 4.0);
         QVERIFY(!field->hasFocus()); // the wheel does not take the focus
+        QVERIFY(other->hasFocus());
         QCOMPARE(spy->count(), 0);
         field->setFocus();
         wheel();
         QCOMPARE(field->value(), 6.0);
         QCOMPARE(spy->count(), 1);
+    }
+
+    // A value typed into one field and not entered: the wheel turned over
+    // another field leaves it typed, not entered (the focus stays); turned
+    // over the field itself, it steps from the typed value and enters that.
+    void wheelAndATypedEntry_data()
+    {
+        QTest::addColumn<bool>("overItself");
+        QTest::addColumn<double>("value"); // of the typed field afterwards
+        QTest::newRow("over another field") << false << 4.0;
+        QTest::newRow("over the field itself") << true << 10.0;
+    }
+    void wheelAndATypedEntry()
+    {
+        QFETCH(bool, overItself);
+        QFETCH(double, value);
+        apply(*field, kPolmot);
+        apply(*other, kPolmot);
+        field->setValue(4);
+        other->setValue(12);
+        QSignalSpy otherSpy(other, &NumEdit::valueChanged);
+        type("8");
+        QVERIFY(field->hasPendingEntry());
+        QVERIFY(hxtest::TurnWheel(overItself ? field : other, 1));
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->value(), value);
+        QCOMPARE(other->value(), 12.0);
+        QCOMPARE(otherSpy.count(), 0);
+        QCOMPARE(field->hasPendingEntry(), !overItself);
+        QCOMPARE(spy->count(), overItself ? 1 : 0);
+        QCOMPARE(editorOf(field)->text(), overItself ? QString("10") : QString("8"));
     }
 
     // A read-only or disabled field takes no input at all.
