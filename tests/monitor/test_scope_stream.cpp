@@ -144,7 +144,8 @@ private slots:
     // its own echo is still to come. None of their bytes may reach the
     // graph: the first screen of the ramp counts up by one from sample to
     // sample (a screen of "2 S", or of "200 mS" for the rows of many starts,
-    // which still holds the first 190 ms after the start).
+    // which holds the first 200 ms after the start, where a late echo would
+    // come).
     void startEchoesAmongTheSamples_data()
     {
         QTest::addColumn<int>("echoMs");
