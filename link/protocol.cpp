@@ -138,12 +138,14 @@ QByteArray BuildFrame(int driveNumber, qint64 address, bool writeFlag, bool memo
 namespace {
 
 int g_timeouts = 0;
+int g_tries = 0;
 AnswerClock g_answerClock;
 
 // One try of a request; fills value for a read answer at once. A try that
 // timed out counts in g_timeouts.
 QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag, QString& value)
 {
+    ++g_tries;
     QString result;
     // Port failures inside a try change nothing: the try goes on, and a port
     // that is closed simply never delivers an answer.
@@ -226,6 +228,7 @@ void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFla
                  QString& value, QString& result)
 {
     g_timeouts = 0;
+    g_tries = 0;
     const QByteArray frame = BuildFrame(driveNumber, address, writeFlag, memoryFlag, value);
     if (frame.isEmpty()) {
         // Out-of-range arguments: nothing goes on the line.
@@ -250,6 +253,7 @@ void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFla
 void SendOnce(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag, QString& value, QString& result)
 {
     g_timeouts = 0;
+    g_tries = 0;
     const QByteArray frame = BuildFrame(driveNumber, address, writeFlag, memoryFlag, value);
     if (frame.isEmpty()) {
         result = kTimeoutError;
@@ -264,6 +268,11 @@ void SendOnce(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag, 
 int TimeoutsOfLastCall()
 {
     return g_timeouts;
+}
+
+int TriesOfLastCall()
+{
+    return g_tries;
 }
 
 void SetAnswerClock(AnswerClock clock)

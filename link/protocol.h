@@ -39,6 +39,10 @@ void SendOnce(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag,
 // count.
 int TimeoutsOfLastCall();
 
+// The tries that the latest SendReceive (or SendOnce) call sent: 1 when the
+// first answer was good, up to six; 0 when the arguments sent nothing.
+int TriesOfLastCall();
+
 // The clock of the answer wait, read before each look at the line: the time
 // since the frame went out, in nanoseconds. Empty: the real clock. Tests put
 // in their own to hold the program up there, as a busy machine does, or to

@@ -54,10 +54,12 @@ void ShowStillSending()
            MsgIcon::Critical, MsgButtons::Ok, kTitle);
 }
 
-// A write of the start code that did not end in "No error" was tried again
+// A write of the start code that went out more than once was tried again
 // while the drive streamed, and the drive echoes every try, one after the
 // other, each within its answer time: an echo may still be on its way, and
 // would come in the middle of the samples on the oscilloscope's channel.
+// Whatever the result: a later try may have taken an earlier try's echo for
+// its own and ended "No error" while its own echo was still to come.
 // Reads the line, dropping what it reads, until no echo of the start request
 // came for the answer time (at most for the tries' answer times).
 void DropLateEchoes(SerialPortControl& port, const QByteArray& readSoFar)
@@ -103,9 +105,11 @@ void StartScopeStream()
         } while (!s.isEmpty() && t.elapsed() < kStartMs);
 
         t.restart();
+        bool retried = false;
         do {
             QString value = ScopeStartCodeText;
             SendReceive(DriveNumber, addr::ScopeStream, true, true, value, LastCommError);
+            retried = retried || TriesOfLastCall() > 1;
             port.waitForInput(kLookMs);
             port.Input(s);
         } while (s.isEmpty() && t.elapsed() < kStartMs);
@@ -115,18 +119,12 @@ void StartScopeStream()
             ShowNoSamples();
             return;
         }
-        if (LastCommError != kNoError)
+        if (retried)
             DropLateEchoes(port, s);
         port.setPortOpen(false);
     }
 
     SerialPortControl& channel = CWSerial1();
-    if (window->channelStarted && channel.lineClosed()) {
-        // The line hung up under the channel while the display was held.
-        window->linkLost = true;
-        LinkLostSteps(*window);
-        return;
-    }
     if (!channel.PortOpen() && !channel.setPortOpen(true)) {
         Registry::instance().unload(win::OSCILLO);
         if (!window->portMessageShown)

@@ -26,9 +26,10 @@ inline const QString ScopeStartCodeText = QStringLiteral("&H5A5A");
 //    bytes came or 0.5 s or more have passed (tested after each look, so one
 //    request always goes out). No byte:
 //    the window closes (its hand-back leaves the port open) and a box says
-//    that the drive sent no samples. Otherwise, when the last request did
-//    not end in "No error" (it was tried again while the drive streamed, and
-//    an echo of a try may still be on its way), the line is read on until
+//    that the drive sent no samples. Otherwise, when a request went out
+//    more than once (it was tried again while the drive streamed, and an
+//    echo of a try may still be on its way, even after a later try took an
+//    earlier one's echo and ended "No error"), the line is read on until
 //    no echo of the request came for the answer time (0.3 s; at most six
 //    answer times); then the port is closed and the bytes read are dropped,
 //    so that the channel gets samples only.
@@ -37,8 +38,9 @@ inline const QString ScopeStartCodeText = QStringLiteral("&H5A5A");
 // 3. the channel opens on ScopeComPort (an open one stays open), its input
 //    is discarded, and the window's timer runs.
 // A channel that cannot be opened closes the window and shows the port-open
-// message once. A channel that the line closed under a held display (a
-// hang-up) ends the window as a lost link does (LinkLostSteps).
+// message once. (A hang-up under the channel never gets here unseen: the
+// window's tick, and its slow look while held, end the window at once as a
+// lost link does.)
 void StartScopeStream();
 
 // The window's close, in this order: its closing flag, hold, the mode on

@@ -192,6 +192,9 @@ ScopeWindow::ScopeWindow()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(kTickMs);
     Timer1->setTimerType(Qt::PreciseTimer);
+    HoldLook = new QTimer(this);
+    HoldLook->setObjectName(QStringLiteral("HoldLook"));
+    HoldLook->setInterval(kHoldLookMs);
 
     // Layout: the graph with the knobs on its right; below it the measure,
     // level and acquire controls and the grid of readings.
@@ -275,6 +278,7 @@ ScopeWindow::ScopeWindow()
     connect(CWGraph1, &Chart::pressed, this, [this] { CWGraph1_Mouse(); });
     connect(CWGraph1, &Chart::cursorChanged, this, [this] { CWGraph1_CursorChange(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(HoldLook, &QTimer::timeout, this, [this] { HoldLook_Timer(); });
 }
 
 ScopeWindow::~ScopeWindow() = default;
@@ -316,6 +320,7 @@ void ScopeWindow::onLoad()
 
 void ScopeWindow::onUnload()
 {
+    HoldLook->stop();
     ScopeHandBack(*this);
 }
 
@@ -402,8 +407,11 @@ void ScopeWindow::CWButton1_Change(bool on)
     if (on) {
         Timer1->stop();
         engine_.setHeld(true);
+        if (!ScopeClosing)
+            HoldLook->start();
         return;
     }
+    HoldLook->stop();
     engine_.setHeld(false);
     StartScopeStream();
     if (!guard.alive())
@@ -469,26 +477,42 @@ void ScopeWindow::takeInput()
         engine_.append(bytes);
 }
 
+bool ScopeWindow::endedByHangUp()
+{
+    if (!channelStarted || !CWSerial1().lineClosed())
+        return false;
+    // The line hung up (the read found it, or the port object did): the
+    // window goes as the other working windows go when the drive is lost.
+    // The window is gone afterwards: no control is touched.
+    HandlerGuard guard(this);
+    ticking_ = true;
+    linkLost = true;
+    Timer1->stop();
+    HoldLook->stop();
+    LinkLostSteps(*this);
+    ticking_ = false;
+    return true;
+}
+
+void ScopeWindow::HoldLook_Timer()
+{
+    if (ticking_ || isUnloaded() || ScopeClosing || !engine_.held())
+        return;
+    // Held, the engine drops what the read takes: the screen stays.
+    if (CWSerial1().PortOpen())
+        takeInput();
+    endedByHangUp();
+}
+
 void ScopeWindow::Timer1_Timer()
 {
     if (ticking_ || isUnloaded() || ScopeClosing)
         return;
     // What waits in the channel joins the queue (a read that does not wait).
-    SerialPortControl& channel = CWSerial1();
-    if (channel.PortOpen())
+    if (CWSerial1().PortOpen())
         takeInput();
-    if (channelStarted && channel.lineClosed()) {
-        // The line hung up (the read found it, or the port object did): the
-        // window goes as the other working windows go when the drive is
-        // lost. The window is gone afterwards: no control is touched.
-        HandlerGuard guard(this);
-        ticking_ = true;
-        linkLost = true;
-        Timer1->stop();
-        LinkLostSteps(*this);
-        ticking_ = false;
+    if (endedByHangUp())
         return;
-    }
     ticking_ = true;
     engine_.setLevel(CWKnob2->value() + scope::kZeroCount);
     const ScopeEngine::Draw draw = engine_.step();

@@ -52,13 +52,17 @@ public:
     void CWGraph1_Mouse();
     void CWGraph1_CursorChange();
     // One acquisition tick: takes what the channel holds and steps the
-    // engine once. The channel is read only here, every 5 ms while the
-    // display runs (a polled port: it wakes the program for these reads,
-    // not for every byte of the stream). Held, nothing reads it, and the
-    // next run's start discards what came meanwhile. A channel that the
-    // line closed (a hang-up) ends the window as a lost link ends the other
-    // working windows.
+    // engine once. The channel is read here, every 5 ms while the display
+    // runs (a polled port: it wakes the program for these reads, not for
+    // every byte of the stream). A channel that the line closed (a hang-up)
+    // ends the window as a lost link ends the other working windows.
     void Timer1_Timer();
+    // Held, the display keeps its screen and Timer1 stands still; a slow
+    // look (every kHoldLookMs) reads the channel, dropping what came (the
+    // next run's start would discard it), so that a hang-up under a held
+    // display ends the window as it ends a running one, within a second.
+    void HoldLook_Timer();
+    static constexpr int kHoldLookMs = 250;
 
     scope::Mode mode() const;
 
@@ -77,6 +81,8 @@ public:
     QLineEdit* allposition = nullptr;
     QTableWidget* MSFlexGrid1 = nullptr;
     QTimer* Timer1 = nullptr;
+    // The slow look at the channel while held (HoldLook_Timer).
+    QTimer* HoldLook = nullptr;
 
     // Set first by the close: a fill or search in progress draws nothing.
     bool ScopeClosing = false;
@@ -97,6 +103,9 @@ private:
     void setGridText(int row, int column, const QString& text);
     // Reads what waits in the channel into the engine's queue.
     void takeInput();
+    // The line closed the started channel (a hang-up): the lost link's
+    // steps run (true); the window is gone afterwards.
+    bool endedByHangUp();
 
     ScopeEngine engine_;
     ScopeEngine::Clock clock_;

@@ -9,6 +9,8 @@
 #include "shell/commands.h"
 #include "shell/mainwindow.h"
 #include "widgets/chart.h"
+#include "widgets/knob.h"
+#include "widgets/trace.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 
 using namespace hx;
 using namespace scopetest;
@@ -134,35 +137,81 @@ private slots:
 
     // A drive whose samples start at once on the start code while the echo
     // of each start request comes later, inside its answer time: every try
-    // of the start request reads samples first and ends as "Echo error", and
-    // the six echoes come in the middle of the stream. None of their bytes
-    // may reach the graph: the first "2 S" screen of the ramp counts up by
-    // one from sample to sample.
+    // of the start request reads samples first and ends as "Echo error".
+    // Echoed 100 or 200 ms late, the six echoes come in the middle of the
+    // stream. Echoed 10 to 20 ms late at the line's pace, a later try may
+    // read an earlier try's echo whole as its own and end "No error", while
+    // its own echo is still to come. None of their bytes may reach the
+    // graph: the first screen of the ramp counts up by one from sample to
+    // sample (a screen of "2 S", or of "200 mS" for the rows of many starts,
+    // which holds the first 200 ms after the start, where a late echo would
+    // come).
     void startEchoesAmongTheSamples_data()
     {
         QTest::addColumn<int>("echoMs");
-        QTest::newRow("start echoed 200 ms late") << 200;
-        QTest::newRow("start echoed 100 ms late") << 100;
+        QTest::addColumn<int>("baud"); // 0: unpaced
+        QTest::addColumn<int>("timePair"); // the time base's knob pair
+        QTest::addColumn<int>("screenSize"); // its screen in samples
+        QTest::addColumn<int>("tries"); // start requests; 0: two or more
+        QTest::addColumn<int>("starts");
+        QTest::newRow("start echoed 200 ms late") << 200 << 0 << 7 << 1954 << 6 << 1;
+        QTest::newRow("start echoed 100 ms late") << 100 << 0 << 7 << 1954 << 6 << 1;
+        QTest::newRow("start echoed 10 ms late, 19200 baud, 10 starts") << 10 << 19200 << 4 << 196 << 0 << 10;
+        QTest::newRow("start echoed 15 ms late, 19200 baud, 10 starts") << 15 << 19200 << 4 << 196 << 0 << 10;
+        QTest::newRow("start echoed 20 ms late, 19200 baud, 10 starts") << 20 << 19200 << 4 << 196 << 0 << 10;
     }
     void startEchoesAmongTheSamples()
     {
         QFETCH(int, echoMs);
+        QFETCH(int, baud);
+        QFETCH(int, timePair);
+        QFETCH(int, screenSize);
+        QFETCH(int, tries);
+        QFETCH(int, starts);
         ScopeFixture fx(Case::LateEcho, echoMs);
         QVERIFY(fx.ok);
-        QVERIFY(fx.link.open());
-        CmdScope();
-        ScopeWindow* w = Scope();
-        QVERIFY(w);
-        QVERIFY2(fx.seam.boxes.isEmpty(), qPrintable(fx.seam.boxes.value(0).text));
-        QCOMPARE(fx.streamWrites(), QList<StreamWrite>(6, StreamWrite{1, kStartValue}));
-        QVERIFY(CWSerial1().PortOpen());
-        QTRY_VERIFY_WITH_TIMEOUT(w->CWGraph1->trace().count() >= 1954, 10000);
-        QByteArray screen;
-        for (qint64 x = 0; x < 1954; ++x)
-            screen.append(char(w->CWGraph1->trace().at(x)));
-        for (qint64 x = 1; x < screen.size(); ++x)
-            QVERIFY2(uint8_t(screen.at(x)) == uint8_t(screen.at(x - 1) + 1),
-                     qPrintable(QString("sample %1: %2").arg(x).arg(QString(screen.mid(std::max<qint64>(0, x - 8), 16).toHex(' ')))));
+        fx.link.sim.server().setBaud(baud);
+        for (int attempt = 1; attempt <= starts; ++attempt) {
+            const QByteArray when = "start " + QByteArray::number(attempt) + " of " + QByteArray::number(starts);
+            fx.drive().clearRequests();
+            QVERIFY2(fx.link.open(), when);
+            CmdScope();
+            ScopeWindow* w = Scope();
+            QVERIFY2(w, when);
+            // Before the first tick: the first screen is of this time base.
+            w->Xscale->setPairIndex(timePair);
+            QVERIFY2(fx.seam.boxes.isEmpty(), qPrintable(fx.seam.boxes.value(0).text));
+            if (tries)
+                QCOMPARE(fx.streamWrites(), QList<StreamWrite>(tries, StreamWrite{1, kStartValue}));
+            else
+                QVERIFY2(fx.starts() >= 2 && fx.streamWrites().size() == fx.starts(), when);
+            QVERIFY(CWSerial1().PortOpen());
+            // The first screen, as the tick that drew it left it.
+            QByteArray screen;
+            QObject context;
+            QObject::connect(w->Timer1, &QTimer::timeout, &context, [&] {
+                const TraceBuffer& t = w->CWGraph1->trace();
+                if (screen.isEmpty())
+                    for (qint64 x = t.firstHeld(); x < t.count(); ++x)
+                        screen.append(char(t.at(x)));
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(!screen.isEmpty(), 10000);
+            QCOMPARE(screen.size(), screenSize);
+            for (qint64 x = 1; x < screen.size(); ++x)
+                QVERIFY2(uint8_t(screen.at(x)) == uint8_t(screen.at(x - 1) + 1),
+                         qPrintable(when + QString(", sample %1: %2")
+                                               .arg(x)
+                                               .arg(QString(screen.mid(std::max<qint64>(0, x - 8), 16).toHex(' ')))));
+            if (attempt == starts)
+                return;
+            // Closed again for the next start: the drive stops, the port is
+            // the program's.
+            Registry::instance().unload(win::OSCILLO);
+            QTRY_VERIFY(!fx.stream.streaming());
+            QTRY_VERIFY(!Scope());
+            QVERIFY2(fx.seam.boxes.isEmpty(), qPrintable(fx.seam.boxes.value(0).text));
+            MSComm1().setPortOpen(false);
+        }
     }
 
     // A drive that answers nothing on the stream word: its one request
@@ -297,9 +346,11 @@ private slots:
     // pulled, the drive's end of the line gone) ends the window as a lost
     // link ends the other working windows: the communication-error box, the
     // window closed, the menus disconnected and the communication-state
-    // window shown; no other box. Held, the Run finds it. COM1 names a link
-    // to the line that goes with it, as an adapter's device goes (the freed
-    // pseudo-terminal's number may be taken by another at once).
+    // window shown; no other box. Held, a slow look at the line finds it
+    // with no Run (the held screen stays until then), or a Run at once
+    // does. COM1 names a link to the line that goes with it, as an
+    // adapter's device goes (the freed pseudo-terminal's number may be taken
+    // by another at once).
     void hangUpEndsTheWindow_data()
     {
         QTest::addColumn<QString>("how");
@@ -310,8 +361,12 @@ private slots:
                                         << "Communication error between HX4400 and PC!!";
         QTest::newRow("the line's other end gone, Italian")
             << "gone" << 0 << "Errore di comunicazione" << "ERRORE di comunicazione tra HX4400 e personal computer!!";
-        QTest::newRow("adapter pulled while held, then Run") << "held" << 1 << "Communication Error"
-                                                             << "Communication error between HX4400 and PC!!";
+        QTest::newRow("adapter pulled while held") << "held" << 1 << "Communication Error"
+                                                   << "Communication error between HX4400 and PC!!";
+        QTest::newRow("the line's other end gone while held")
+            << "held, gone" << 1 << "Communication Error" << "Communication error between HX4400 and PC!!";
+        QTest::newRow("adapter pulled while held, Run at once") << "held, Run" << 1 << "Communication Error"
+                                                                << "Communication error between HX4400 and PC!!";
     }
     void hangUpEndsTheWindow()
     {
@@ -327,19 +382,38 @@ private slots:
         ScopeWindow* w = StartStreaming(fx);
         QVERIFY(w);
         LanguageIndex = language;
-        if (how == "held")
+        const bool held = how.startsWith("held");
+        QByteArray screen;
+        if (held) {
+            w->Xscale->setPairIndex(1); // screens of 20 samples
+            QTRY_VERIFY(w->CWGraph1->trace().count() == 20);
             QTest::keyClick(w->CWButton1, Qt::Key_Space);
+            for (qint64 x = 0; x < w->CWGraph1->trace().count(); ++x)
+                screen.append(char(w->CWGraph1->trace().at(x)));
+            if (how != "held, Run") {
+                // Held a while first: the slow look reads a live line too.
+                const qint64 sent = fx.stream.sent();
+                QTRY_VERIFY(fx.stream.sent() > sent + 600);
+            }
+        }
         montest::g_events.clear();
         fx.link.sim.server().closePty();
-        if (how != "gone")
+        if (!how.endsWith("gone"))
             QVERIFY(QFile::remove(device));
-        if (how == "held") {
-            QTest::qWait(300);
-            QVERIFY(Scope()); // nothing reads the held window's channel
-            QVERIFY(fx.seam.boxes.isEmpty());
+        if (how == "held, Run")
             QTest::keyClick(w->CWButton1, Qt::Key_Space);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(!Scope(), 10000);
+        // The held screen stays until the box.
+        std::optional<QByteArray> screenAtTheBox;
+        fx.seam.onBox = [&, recordBox = fx.seam.onBox](const MsgRecord& box) {
+            recordBox(box);
+            QByteArray shown;
+            for (qint64 x = 0; Scope() && x < w->CWGraph1->trace().count(); ++x)
+                shown.append(char(w->CWGraph1->trace().at(x)));
+            screenAtTheBox = shown;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!Scope(), 5000);
+        if (held && how != "held, Run")
+            QCOMPARE(screenAtTheBox.value_or("no box"), screen);
         QCOMPARE(fx.seam.boxes.size(), 1);
         QCOMPARE(fx.seam.boxes[0].text, text);
         QCOMPARE(fx.seam.boxes[0].title, title);

@@ -286,6 +286,26 @@ private slots:
         QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(500, 300));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(pressed.count(), 3);
+        // A cursor hidden while the user drags it (Roll chosen, the cursor
+        // button toggled from the keyboard) stays where it was hidden and
+        // reports no move; shown again, the drag that took it has ended.
+        QTest::mousePress(&c, Qt::LeftButton, {}, QPoint(246, 40));
+        QTest::mouseMove(&c, QPoint(236, 100));
+        QCOMPARE(c.cursorX(1), 190.0);
+        changed.clear();
+        c.setCursorVisible(1, false);
+        changed.clear();
+        QTest::mouseMove(&c, QPoint(300, 200));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(c.cursorX(1), 190.0);
+        QCOMPARE(c.cursorY(1), 264.0);
+        c.setCursorVisible(1, true);
+        changed.clear();
+        QTest::mouseMove(&c, QPoint(320, 220));
+        QTest::mouseRelease(&c, Qt::LeftButton, {}, QPoint(320, 220));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(c.cursorX(1), 190.0);
+        QCOMPARE(c.cursorY(1), 264.0);
     }
 
     // Keys 1 to 3 pick a visible cursor and the arrows move it; no key moves
