@@ -12,6 +12,7 @@
 // picked motor's ten values are each written by their field's handler.
 #include "platform/form.h"
 #include "platform/messagebox.h"
+#include "widgets/heldkeys.h"
 #include "widgets/numedit.h"
 
 #include <QCheckBox>
@@ -61,9 +62,10 @@ private:
 
 // A drop-down list whose choice acts only when it is picked: a click in its
 // open list, Enter in the open list, or Enter/Return on the closed list that
-// has the focus. The arrows and typed letters on the closed list only move
-// the choice; the wheel does nothing; the list takes the focus by a click or
-// Tab only.
+// has the focus, once a press (held, its repeats pick nothing, by the rule of
+// HeldKeys). The arrows and typed letters on the closed list only move the
+// choice; the wheel does nothing; the list takes the focus by a click or Tab
+// only.
 class PickList : public QComboBox {
     Q_OBJECT
 public:
@@ -74,10 +76,13 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     bool moving_ = false; // a key on the closed list is moving the choice
+    HeldKeys keyboard_;   // Return and Enter as the keyboard holds them
 };
 
 class EditorWindow : public Form {

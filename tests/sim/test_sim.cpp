@@ -1111,6 +1111,7 @@ void SimTest::programRejectsBadArguments_data()
     QTest::newRow("address too high") << QStringList{"--word", "70000=1"};
     QTest::newRow("value too high") << QStringList{"--nvword", "1=70000"};
     QTest::newRow("value not a number") << QStringList{"--word=1=two"};
+    QTest::newRow("redraw delay too long") << QStringList{"--redraw-ms", "10001"};
 }
 
 void SimTest::programRejectsBadArguments()
