@@ -365,9 +365,7 @@ void FrontWindow::endHeldKey()
 void FrontWindow::keyboardLeft()
 {
     endHeldKey();
-    // A box of this window follows the keys itself.
-    if (!boxUp_)
-        keyboard_.reset();
+    keyboard_.reset();
 }
 
 void FrontWindow::refuseEnter()
@@ -388,15 +386,11 @@ void FrontWindow::refuseEnter()
     default:
         return;
     }
-    // The keys held now stay down through the box: the press that shows it
-    // is not pressed again by its own repeats after it.
-    boxUp_ = true;
-    {
-        KeyboardWatch watch(keyboard_);
-        MsgBox(text, MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
-    }
-    if (guard.alive())
-        boxUp_ = false;
+    // The box has the keyboard while it is up; its keys are followed there,
+    // so that a key held through the box is no new press after it, and one
+    // let go in it is up.
+    KeyboardWatch watch(keyboard_);
+    MsgBox(text, MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
 }
 
 bool FrontWindow::eventFilter(QObject* watched, QEvent* event)

@@ -84,8 +84,6 @@ private:
     // last key written.
     bool displayShown_ = false;
     bool ticking_ = false;
-    // A box of this window is up and has the keyboard.
-    bool boxUp_ = false;
 };
 
 } // namespace hx

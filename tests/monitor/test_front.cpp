@@ -546,6 +546,67 @@ private slots:
         QVERIFY(fx.seam.boxes.isEmpty());
     }
 
+    // Space on the phasing title shows the refusal box, which has the
+    // keyboard while it is up: Space let go in the box and pressed again
+    // after it is a new press (a second box), but a held Space whose repeat
+    // the box's closing splits, the release in the box and its press back on
+    // the key, is still the one press.
+    void keyHeldThroughTheBox_data()
+    {
+        QTest::addColumn<bool>("letGo");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("let go in the box, pressed again") << true << 2;
+        QTest::newRow("held through the box") << false << 1;
+    }
+    void keyHeldThroughTheBox()
+    {
+        QFETCH(bool, letGo);
+        QFETCH(int, boxes);
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        LanguageIndex = 1;
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setLines("  Autophasing   ", "");
+        FrontWindow* w = OpenFront();
+        w->Timer1_Timer();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        SphereButton* focused = w->CandySphere1[0];
+        focused->setFocus();
+        hxtest::DesktopKey space(Qt::Key_Space, " ", 65);
+        // The box: a window of its own that takes the keyboard while it is up.
+        QWidget box;
+        box.setFocusPolicy(Qt::StrongFocus);
+        fx.seam.onBox = [&](const MsgRecord&) {
+            if (fx.seam.boxes.size() > 1)
+                return;
+            box.show();
+            box.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+            if (letGo) {
+                space.release(&box);
+            } else {
+                space.repeat(&box);
+                space.release(&box); // the release of the next repeat; it closes the box
+            }
+            box.hide();
+            w->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        };
+        space.press(focused);
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        // A new press, or the press that answers the release in the box.
+        if (letGo)
+            space.press(focused);
+        else
+            space.pressAgain(focused);
+        space.release(focused);
+        QCOMPARE(fx.seam.boxes.size(), boxes);
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
+    }
+
     // Enter is judged by a display read after the last key: before the
     // first tick the screen is not known and Enter sends nothing, even on
     // the drive's autophasing screen; once it is shown, the refusal speaks.

@@ -34,6 +34,8 @@ public:
         send(to, QEvent::KeyPress, at, flagged);
     }
     void release(QWidget* to) { send(to, QEvent::KeyRelease, next(), false); }
+    // The press that answers the last release: one time stamp, as a repeat.
+    void pressAgain(QWidget* to) { send(to, QEvent::KeyPress, now_, false); }
 
 private:
     ulong next()
