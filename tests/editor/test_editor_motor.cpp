@@ -362,6 +362,7 @@ private slots:
         QTest::newRow("Return held, X11 repeats and flagged ones") << "return mixed" << 1;
         QTest::newRow("keypad Enter held, X11 repeats") << "enter x11" << 1;
         QTest::newRow("Return held, then pressed again") << "return x11 again" << 2;
+        QTest::newRow("Return let go on the tree, pressed again on the list") << "return elsewhere" << 2;
     }
     void heldReturnCopiesOnce()
     {
@@ -384,7 +385,16 @@ private slots:
                 held.repeat(list, how.endsWith("flagged") || (how.endsWith("mixed") && i % 2 == 1));
             held.release(list);
         };
-        hold();
+        if (how.endsWith("elsewhere")) {
+            held.press(list);
+            w->TreeView1->setFocus();
+            held.release(list); // to the window's focus: the tree
+            list->setFocus();
+            held.press(list);
+            held.release(list);
+        } else {
+            hold();
+        }
         if (how.endsWith("again"))
             hold();
         QTest::qWait(50);

@@ -546,6 +546,40 @@ private slots:
         QVERIFY(fx.seam.boxes.isEmpty());
     }
 
+    // A key let go while another window has the keyboard is up when the
+    // front panel has it again: its next press sends.
+    void keyLetGoElsewhere()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setLines("HX4400 Rel.3.200", "     READY");
+        FrontWindow* w = OpenFront();
+        w->Timer1_Timer();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        SphereButton* focused = w->CandySphere1[0];
+        focused->setFocus();
+        fx.drive().clearRequests();
+        hxtest::DesktopKey greater(Qt::Key_Greater, ">", 60, Qt::ShiftModifier);
+        greater.press(focused);
+        Ticks(w, 2);
+        QWidget other;
+        other.setFocusPolicy(Qt::StrongFocus);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        greater.release(&other);
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QCOMPARE(w->window()->focusWidget(), focused);
+        greater.press(focused);
+        greater.release(focused);
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), (QList<int>{32, 32}));
+    }
+
     // Space on the phasing title shows the refusal box, which has the
     // keyboard while it is up: Space let go in the box and pressed again
     // after it is a new press (a second box), but a held Space whose repeat
