@@ -68,22 +68,37 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // A key event reaches the filter once for each widget it is offered
-        // to: it counts at its first receiver only.
-        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && event != last_) {
-            last_ = event;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            // A key event reaches the filter once for each object it is
+            // offered to (its window, the focus widget, its parents): it
+            // counts once.
             const auto& ke = *static_cast<QKeyEvent*>(event);
-            if (event->type() == QEvent::KeyPress)
-                keys_.press(ke);
-            else
-                keys_.release(ke);
+            const Seen seen{event->type(), ke.timestamp(), ke.nativeScanCode(), ke.key(), ke.isAutoRepeat()};
+            if (!(seen == last_)) {
+                last_ = seen;
+                if (event->type() == QEvent::KeyPress)
+                    keys_.press(ke);
+                else
+                    keys_.release(ke);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    struct Seen {
+        QEvent::Type type = QEvent::None;
+        quint64 at = 0;
+        quint32 scanCode = 0;
+        int key = 0;
+        bool autoRepeat = false;
+        bool operator==(const Seen& o) const
+        {
+            return type == o.type && at == o.at && scanCode == o.scanCode && key == o.key && autoRepeat == o.autoRepeat;
+        }
+    };
     HeldKeys& keys_;
-    const QEvent* last_ = nullptr;
+    Seen last_;
 };
 
 } // namespace
