@@ -180,12 +180,27 @@ void PickList::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex() >= 0) {
         event->accept();
-        emit picked(); // last: the handler may close the window
+        if (keyboard_.press(*event))
+            emit picked(); // last: the handler may close the window
         return;
     }
     moving_ = true;
     QComboBox::keyPressEvent(event);
     moving_ = false;
+}
+
+void PickList::keyReleaseEvent(QKeyEvent* event)
+{
+    keyboard_.release(*event);
+    QComboBox::keyReleaseEvent(event);
+}
+
+void PickList::focusOutEvent(QFocusEvent* event)
+{
+    // The keyboard's keys go elsewhere now (its open list, a box, another
+    // control): none counts as down here.
+    keyboard_.reset();
+    QComboBox::focusOutEvent(event);
 }
 
 // ---- EditorWindow ----

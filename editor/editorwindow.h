@@ -12,6 +12,7 @@
 // picked motor's ten values are each written by their field's handler.
 #include "platform/form.h"
 #include "platform/messagebox.h"
+#include "widgets/heldkeys.h"
 #include "widgets/numedit.h"
 
 #include <QCheckBox>
@@ -75,11 +76,11 @@ protected:
 
 // A drop-down list whose choice acts only when it is picked: a click on
 // another row than the one it showed when it opened, Enter in the open list,
-// or Enter/Return on the closed list that has the focus. A click on the row
-// it showed only closes the open list (the list opens with that row over
-// the closed list, where a second click to close it lands). The arrows and
-// typed letters on the closed list only move the choice; the wheel does
-// nothing.
+// or Enter/Return on the closed list that has the focus, once a press (held,
+// its repeats pick nothing, by the rule of HeldKeys). A click on the row it
+// showed only closes the open list (the list opens with that row over the
+// closed list, where a second click to close it lands). The arrows and typed
+// letters on the closed list only move the choice; the wheel does nothing.
 class PickList : public WheelProofList {
     Q_OBJECT
 public:
@@ -92,12 +93,15 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool moving_ = false;       // a key on the closed list is moving the choice
     int shownRow_ = -1;         // the row the list showed as it opened
     bool pressedInList_ = false; // a button went down in the open list
+    HeldKeys keyboard_;         // Return and Enter as the keyboard holds them
 };
 
 class EditorWindow : public Form {

@@ -15,6 +15,7 @@
 #include "platform/windowids.h"
 #include "widgets/spherebutton.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace hx {
 
@@ -53,6 +55,51 @@ QStringList AllLanguages(const CaptionTable& table)
 {
     return {table[0], table[1], table[2]};
 }
+
+// Follows the keyboard's presses and releases wherever they go while a box
+// has the keyboard.
+class KeyboardWatch : public QObject {
+public:
+    explicit KeyboardWatch(HeldKeys& keys) : keys_(keys) { qApp->installEventFilter(this); }
+    ~KeyboardWatch() override { qApp->removeEventFilter(this); }
+    KeyboardWatch(const KeyboardWatch&) = delete;
+    KeyboardWatch& operator=(const KeyboardWatch&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            // A key event reaches the filter once for each object it is
+            // offered to (its window, the focus widget, its parents): it
+            // counts once.
+            const auto& ke = *static_cast<QKeyEvent*>(event);
+            const Seen seen{event->type(), ke.timestamp(), ke.nativeScanCode(), ke.key(), ke.isAutoRepeat()};
+            if (!(seen == last_)) {
+                last_ = seen;
+                if (event->type() == QEvent::KeyPress)
+                    keys_.press(ke);
+                else
+                    keys_.release(ke);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Seen {
+        QEvent::Type type = QEvent::None;
+        quint64 at = 0;
+        quint32 scanCode = 0;
+        int key = 0;
+        bool autoRepeat = false;
+        bool operator==(const Seen& o) const
+        {
+            return type == o.type && at == o.at && scanCode == o.scanCode && key == o.key && autoRepeat == o.autoRepeat;
+        }
+    };
+    HeldKeys& keys_;
+    Seen last_;
+};
 
 } // namespace
 
@@ -141,6 +188,7 @@ void FrontWindow::onLoad()
 {
     HandlerGuard guard(this);
     keypad_.reset();
+    keyboard_.reset();
     displayShown_ = false;
     // The Enter test reads the screen titles from the caption tables.
     InitCaptionTables();
@@ -179,6 +227,7 @@ void FrontWindow::onLoad()
 void FrontWindow::onUnload()
 {
     keypad_.reset();
+    keyboard_.reset();
     heldKey_ = -1;
     mouseKey_ = -1;
     displayShown_ = false;
@@ -220,7 +269,14 @@ void FrontWindow::Timer1_Timer()
     if (!tick.entered())
         return;
 
+    // Return let go since the last tick, with no press of the same time
+    // stamp after it, ends the key it held.
+    for (const int key : keyboard_.settle())
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            endHeldKey();
+
     // The key step.
+    bool keyWritten = false;
     if (const int value = keypad_.step()) {
         QString text = QString::number(value);
         SendReceive(DriveNumber, addr::FrontKey, true, true, text, LastCommError);
@@ -229,8 +285,11 @@ void FrontWindow::Timer1_Timer()
             return;
         }
         keypad_.written();
-        // What the display showed was read before this key.
+        // What the display showed was read before this key, and the display
+        // read next may still show the screen before it: the drive redraws
+        // a little after the key's echo.
         displayShown_ = false;
+        keyWritten = true;
     }
 
     // The display, two characters a word, high byte first.
@@ -263,7 +322,8 @@ void FrontWindow::Timer1_Timer()
     setBacklightFrom(Text4, Text3);
     setLine1(display.left(16));
     setLine2(display.mid(16));
-    displayShown_ = true;
+    if (!keyWritten)
+        displayShown_ = true;
 }
 
 void FrontWindow::linkLost(const QString& result)
@@ -281,11 +341,14 @@ void FrontWindow::linkLost(const QString& result)
 
 void FrontWindow::keyDown(int index)
 {
-    // Enter is judged by the drive's screen: until a display read after the
-    // last key written has been shown, the screen is not known, and Enter
-    // is not sent.
-    if (index == keypad::kEnter && !displayShown_)
+    // Enter is judged by the drive's screen: until a display read in a tick
+    // that wrote no key, after the last key written, has been shown, the
+    // screen is not known, and Enter is not sent.
+    if (index == keypad::kEnter && !displayShown_) {
+        // Not sent; as any Enter, it ends a key held meanwhile.
+        endHeldKey();
         return;
+    }
     if (index == keypad::kEnter
         && EnterRefused(Label1, Label2, AllLanguages(TxtPhasing) + AllLanguages(TxtCurrentOffset),
                         AllLanguages(TxtVariables))) {
@@ -314,6 +377,12 @@ void FrontWindow::endHeldKey()
         keyUp();
 }
 
+void FrontWindow::keyboardLeft()
+{
+    endHeldKey();
+    keyboard_.reset();
+}
+
 void FrontWindow::refuseEnter()
 {
     HandlerGuard guard(this);
@@ -332,6 +401,10 @@ void FrontWindow::refuseEnter()
     default:
         return;
     }
+    // The box has the keyboard while it is up; its keys are followed there,
+    // so that a key held through the box is no new press after it, and one
+    // let go in it is up.
+    KeyboardWatch watch(keyboard_);
     MsgBox(text, MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
 }
 
@@ -361,18 +434,22 @@ bool FrontWindow::eventFilter(QObject* watched, QEvent* event)
         auto* ke = static_cast<QKeyEvent*>(event);
         const bool press = event->type() == QEvent::KeyPress;
         // Return presses and releases the focused key, so that minus and
-        // plus can be held from the keyboard.
+        // plus can be held from the keyboard; its repeats press nothing.
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            if (!ke->isAutoRepeat()) {
-                if (press) {
+            if (press) {
+                if (keyboard_.press(*ke)) {
                     heldKey_ = index;
                     keyDown(index);
-                } else {
-                    keyUp();
                 }
+            } else if (keyboard_.release(*ke)) {
+                keyUp();
             }
             return true;
         }
+        // Every release counts, whatever text Shift left it: ">" may come
+        // up as ".".
+        if (!press)
+            keyboard_.release(*ke);
         int character = -1;
         if (ke->key() == Qt::Key_Escape)
             character = 27;
@@ -381,16 +458,22 @@ bool FrontWindow::eventFilter(QObject* watched, QEvent* event)
         if (PcKeyIndex(character) < 0)
             break;
         // The four PC keys are the keypad's: Space does not also press the
-        // focused key. A PC key held down sends its key once: its
-        // auto-repeat is ignored.
-        if (press && !ke->isAutoRepeat())
+        // focused key. A PC key held down sends its key once: its repeats
+        // are ignored.
+        if (press && keyboard_.press(*ke))
             keyPress(character);
         return true;
     }
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
         if (heldKey_ == index)
             keyUp();
+        // Focus moving from key to key keeps the keyboard's keys held.
+        QWidget* next = QApplication::focusWidget();
+        const bool toKey = std::find(CandySphere1.begin(), CandySphere1.end(), next) != CandySphere1.end();
+        if (!toKey)
+            keyboardLeft();
         break;
+    }
     default:
         break;
     }
@@ -401,13 +484,13 @@ bool FrontWindow::event(QEvent* event)
 {
     // The main window (or this sub-window) gives up being the active one.
     if (event->type() == QEvent::WindowDeactivate)
-        endHeldKey();
+        keyboardLeft();
     return Form::event(event);
 }
 
 void FrontWindow::hideEvent(QHideEvent* event)
 {
-    endHeldKey();
+    keyboardLeft();
     Form::hideEvent(event);
 }
 

@@ -4,6 +4,7 @@
 // pending key goes out at the start of every tick.
 #include "monitor/keypadstate.h"
 #include "platform/form.h"
+#include "widgets/heldkeys.h"
 
 #include <QString>
 #include <array>
@@ -65,16 +66,22 @@ private:
     void setBacklightFrom(const QString& fault1, const QString& fault2);
     // Ends a key held by the mouse or by Return.
     void endHeldKey();
+    // The keyboard's keys go elsewhere from now on: a key held now is let
+    // go, and none counts as down.
+    void keyboardLeft();
     void linkLost(const QString& result);
     void refuseEnter();
 
     KeypadState keypad_;
     int heldKey_ = -1;
+    // Return and the PC keys as the keyboard holds them: one press a hold.
+    HeldKeys keyboard_;
     // The key under a left mouse press, and whether that press went out
     // (the pointer may leave the key and come back while it is held).
     int mouseKey_ = -1;
     bool mousePressSent_ = false;
-    // The display shown was read after the last key written.
+    // The display shown was read in a tick that wrote no key, after the
+    // last key written.
     bool displayShown_ = false;
     bool ticking_ = false;
 };

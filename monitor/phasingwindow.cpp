@@ -192,9 +192,9 @@ void PhasingWindow::Command1_Click()
     for (QLineEdit* box : {orv_max, orv_min, difference})
         box->setText(QString());
 
-    // Where the last words are the drive's command registers, their values
-    // are no readings: the check shows the readings there are and gives no
-    // verdict, whatever the registers hold.
+    // Where the last words are the drive's command registers and its
+    // sensor-resistor word, their values are no readings: the check shows
+    // the readings there are and gives no verdict, whatever those words hold.
     const int held = PhasingReadingsOf(DriveRelease);
     std::array<int, kPhasingReadings> readings{};
     for (int k = 0; k < held; ++k) {
@@ -208,7 +208,8 @@ void PhasingWindow::Command1_Click()
         readings[static_cast<size_t>(k)] = WordValue(value);
     }
     if (held < kPhasingReadings) {
-        MsgBox(QStringLiteral("Readings %1 to %2 are the drive's command registers on this release: no verdict.")
+        MsgBox(QStringLiteral("Readings %1 to %2 are the drive's command registers and sensor-resistor word on this "
+                              "release: no verdict.")
                    .arg(held)
                    .arg(kPhasingReadings - 1),
                MsgIcon::Critical, MsgButtons::Ok, kTitle);

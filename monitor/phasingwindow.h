@@ -30,9 +30,9 @@ public:
     // reads the readings, then gives the verdict. A failed reading stops it
     // (the communication-error box, no verdict, nothing written); a spread
     // beyond "Max Difference" stops it with "Phasing ABORT System"; on 3200
-    // to 3205, whose last three words are the command registers, it stops
-    // after the thirteen readings with no verdict and writes nothing; an
-    // accepted average is written to the drive and "Average Value is OK"
+    // to 3205, whose last three words are the command-code, command-execute
+    // and sensor-resistor words, it stops after the thirteen readings with
+    // no verdict and writes nothing; an accepted average is written to the drive and "Average Value is OK"
     // follows only once the drive took it.
     void Command1_Click();
     // The phasing command: the release gate, the port, the fault check, then

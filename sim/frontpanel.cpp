@@ -151,6 +151,7 @@ void FrontPanel::setMenu(bool on, Language language)
         menu_ = on;
         language_ = language;
         screen_ = Screen::Home;
+        redrawAtMs_ = -1;
         if (menu_)
             render();
     });
@@ -182,6 +183,27 @@ QStringList FrontPanel::started() const
     QStringList out;
     drive_.atomically([&] { out = started_; });
     return out;
+}
+
+void FrontPanel::setRedrawDelayMs(int ms)
+{
+    drive_.atomically([&] { redrawDelayMs_ = std::max(0, ms); });
+}
+
+bool FrontPanel::redrawPending() const
+{
+    bool pending = false;
+    drive_.atomically([&] { pending = redrawAtMs_ >= 0 && drive_.nowMs() < redrawAtMs_; });
+    return pending;
+}
+
+void FrontPanel::redrawIfDue()
+{
+    if (redrawAtMs_ < 0 || drive_.nowMs() < redrawAtMs_)
+        return;
+    redrawAtMs_ = -1;
+    if (menu_)
+        render();
 }
 
 void FrontPanel::render()
@@ -249,6 +271,7 @@ void FrontPanel::key(int code, bool longHold)
 
 int FrontPanel::lineWrite(Drive& drive, int address, int value)
 {
+    redrawIfDue();
     if (address != kKeyWord)
         return value;
     const int bits = value & 0xFFFF;
@@ -258,15 +281,21 @@ int FrontPanel::lineWrite(Drive& drive, int address, int value)
     keys_ << k;
     if (menu_) {
         key(k.code, k.longHold);
-        render();
+        if (redrawDelayMs_ > 0) {
+            redrawAtMs_ = k.atMs + redrawDelayMs_;
+        } else {
+            redrawAtMs_ = -1;
+            render();
+        }
     }
     return value;
 }
 
 void FrontPanel::lineRead(Drive&, int address)
 {
+    redrawIfDue();
     // The home screen follows the fault words.
-    if (menu_ && address == kFirstWord && screen_ == Screen::Home)
+    if (menu_ && address == kFirstWord && screen_ == Screen::Home && redrawAtMs_ < 0)
         render();
 }
 

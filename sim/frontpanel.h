@@ -14,6 +14,9 @@
 //   (by 1, by 10 with the long-hold bit), and a screen of every special code.
 // "<" and ">" move to the previous and next screen, Esc goes home, Enter on
 // the autophasing or current-offset screen starts that procedure (logged).
+// A key acts at once; the display shows its screen at once too, or, with a
+// redraw delay, only that long after the key's echo (as a drive busy with
+// its display does): the words read meanwhile still hold the screen before.
 #include "sim/drive.h"
 
 #include <QByteArray>
@@ -67,6 +70,12 @@ public:
     int value() const;
     // Procedures started by Enter: "phasing", "offset".
     QStringList started() const;
+    // The time from a key's echo to the display showing its screen (0: at
+    // once).
+    void setRedrawDelayMs(int ms);
+    // The last key's redraw is not due yet: the display words read now
+    // still hold the screen before it.
+    bool redrawPending() const;
 
     int lineWrite(Drive& drive, int address, int value) override;
     void lineRead(Drive& drive, int address) override;
@@ -81,6 +90,8 @@ private:
     void put(const QString& line1, const QString& line2);
     void putBytes(const QByteArray& bytes);
     void render();
+    // Draws the screen of the last key once its redraw is due.
+    void redrawIfDue();
     void key(int code, bool longHold);
 
     Drive& drive_;
@@ -90,6 +101,8 @@ private:
     Screen screen_ = Screen::Home;
     int value_ = 1500;
     QStringList started_;
+    int redrawDelayMs_ = 0;
+    qint64 redrawAtMs_ = -1; // -1: the display shows the current screen
 };
 
 } // namespace hxsim

@@ -32,7 +32,7 @@ namespace {
 const char kUsage[] =
     "usage: hxsim [--drive N] [--release R] [--baud B] [--packet-ms N] [--link PATH]\n"
     "             [--word ADDR=VALUE]... [--nvword ADDR=VALUE]... [--blank]\n"
-    "             [--display-lang it|en|fr] [--phasing-demo]\n"
+    "             [--display-lang it|en|fr] [--redraw-ms N] [--phasing-demo]\n"
     "             [--nvimage FILE] [--mode on|download|off] [--no-firmware] [--control PATH]\n"
     "             [--scope WAVE[:PERIOD_MS[:LOW:HIGH]]] [--scope-case CASE[:MS]] [--sample-us N]\n"
     "       hxsim [--release R] --save-firmware PATH\n"
@@ -50,9 +50,12 @@ const char kUsage[] =
     "  --blank            start with every word 0 (else a plausible parameter set of\n"
     "                     the release, whose live values drift a little)\n"
     "  --display-lang L   language of the front panel's menu screens (default en)\n"
+    "  --redraw-ms N      the front panel's display shows a key's screen N ms after\n"
+    "                     the key's echo, 0..10000 (default 0: at once)\n"
     "  --phasing-demo     words for the phasing check: 737 = 32, 970 = 12, 971 = 6,\n"
     "                     981 = 512, readings 505..519 at 982..997 (but the command\n"
-    "                     registers); the phasing command (code 5) refills them\n"
+    "                     registers and the sensor-resistor word); the phasing\n"
+    "                     command (code 5) refills them\n"
     "  --nvimage FILE     a parameter image file into non-volatile words 0x3800 + line\n"
     "  --mode M           power at start: on (default), download (switched on in\n"
     "                     download mode) or off\n"
@@ -99,6 +102,7 @@ struct Options {
     std::string saveFirmware;
     hxsim::FrontPanel::Language displayLanguage = hxsim::FrontPanel::Language::English;
     bool phasingDemo = false;
+    int redrawMs = 0;
     std::string nvimage;
     bool blank = false;
     hxsim::ScopeStream::Waveform scope;
@@ -213,6 +217,8 @@ bool parseArguments(int argc, char** argv, Options* opt, bool* help)
                 opt->displayLanguage = hxsim::FrontPanel::Language::French;
             else
                 ok = false;
+        } else if (name == "--redraw-ms") {
+            ok = parseNumber(value, 0, 10000, &opt->redrawMs);
         } else if (name == "--nvimage") {
             ok = !value.empty();
             opt->nvimage = value;
@@ -336,6 +342,7 @@ int main(int argc, char** argv)
         hxsim::SettleStatusBits(drive);
     hxsim::StatusBits::attach(drive);
     hxsim::FrontPanel::attach(drive).setMenu(true, opt.displayLanguage);
+    hxsim::FrontPanel::attach(drive).setRedrawDelayMs(opt.redrawMs);
     drive.setFirmwareValid(!opt.noFirmware);
     drive.setPower(opt.power);
     hxsim::Drift drift(drive);

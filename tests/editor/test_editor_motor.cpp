@@ -2,6 +2,7 @@
 // the fields, on small database files and on the shipped one.
 #include "editorfixture.h"
 #include "support/wheel.h"
+#include "support/desktopkeys.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -436,6 +437,63 @@ private slots:
         QCOMPARE(fx->traffic(), writes);
         if (writes.isEmpty())
             QCOMPARE(shownMotor(), before);
+        QVERIFY(fx->seam.boxes.isEmpty());
+    }
+
+    // Return held on the closed list copies the motor once, however the
+    // desktop delivers the hold: its repeats flagged as auto-repeat, or as an
+    // X server delivers many, a release and a press with the same time stamp
+    // and no flag. Nothing more goes out once the key is up; a new press
+    // copies again.
+    void heldReturnCopiesOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("Return held, X11 repeats") << "return x11" << 1;
+        QTest::newRow("Return held, repeats flagged") << "return flagged" << 1;
+        QTest::newRow("Return held, X11 repeats and flagged ones") << "return mixed" << 1;
+        QTest::newRow("keypad Enter held, X11 repeats") << "enter x11" << 1;
+        QTest::newRow("Return held, then pressed again") << "return x11 again" << 2;
+        QTest::newRow("Return let go on the tree, pressed again on the list") << "return elsewhere" << 2;
+    }
+    void heldReturnCopiesOnce()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, copies);
+        QVERIFY(open(standard()));
+        pickSeries("ALPHA");
+        QVERIFY(showMotorPage());
+        QComboBox* list = w->changemotor;
+        list->setFocus();
+        list->setCurrentIndex(0);
+        QCOMPARE(w->focusWidget(), list);
+        // X key codes: Return 36, the keypad's Enter 104.
+        hxtest::DesktopKey held = how.startsWith("enter")
+                                      ? hxtest::DesktopKey(Qt::Key_Enter, "\r", 104, Qt::KeypadModifier)
+                                      : hxtest::DesktopKey(Qt::Key_Return, "\r", 36);
+        auto hold = [&] {
+            held.press(list);
+            for (int i = 0; i < 6; ++i)
+                held.repeat(list, how.endsWith("flagged") || (how.endsWith("mixed") && i % 2 == 1));
+            held.release(list);
+        };
+        if (how.endsWith("elsewhere")) {
+            held.press(list);
+            w->TreeView1->setFocus();
+            held.release(list); // to the window's focus: the tree
+            list->setFocus();
+            held.press(list);
+            held.release(list);
+        } else {
+            hold();
+        }
+        if (how.endsWith("again"))
+            hold();
+        QTest::qWait(50);
+        QStringList expected;
+        for (int i = 0; i < copies; ++i)
+            expected << kWritesA1;
+        QCOMPARE(fx->traffic(), expected);
         QVERIFY(fx->seam.boxes.isEmpty());
     }
 

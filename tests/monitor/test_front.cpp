@@ -7,6 +7,7 @@
 #include "monitor/frontdisplay.h"
 #include "monitorfixture.h"
 #include "shell/commands.h"
+#include "support/desktopkeys.h"
 #include "sim/frontpanel.h"
 #include "widgets/spherebutton.h"
 
@@ -393,15 +394,18 @@ private slots:
     }
 
     // A held key ends when its key loses the focus, when the window hides or
-    // is no longer active, and before a box. But for the first, the key held
-    // is not the one with the focus, so that no focus change ends it first.
+    // is no longer active, and when Enter is pressed. But for the first, the
+    // key held is not the one with the focus, so that no focus change ends
+    // it first. While minus goes out tick after tick no display read after
+    // it is known, so Enter, even on the phasing title, is not judged: it
+    // sends nothing and shows no box.
     void heldKeyEnds_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("focus moves") << "focus";
         QTest::newRow("window hides") << "hide";
         QTest::newRow("another window activated") << "deactivate";
-        QTest::newRow("before the Enter refusal") << "box";
+        QTest::newRow("Enter pressed meanwhile") << "box";
     }
     void heldKeyEnds()
     {
@@ -430,8 +434,6 @@ private slots:
         QTest::keyPress(minus, Qt::Key_Return);
         Ticks(w, 2);
         QCOMPARE(KeyWrites(fx.drive()), (QList<int>{128, 128}));
-        bool pendingDuringBox = true;
-        fx.seam.onBox = [&](const MsgRecord&) { pendingDuringBox = w->keypadState().pending() != 0; };
         if (how == "focus")
             greater->setFocus();
         else if (how == "hide")
@@ -445,16 +447,17 @@ private slots:
         fx.drive().clearRequests();
         Ticks(w, 2);
         QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
-        if (how == "box") {
-            QCOMPARE(fx.seam.boxes.size(), 1);
-            QVERIFY(!pendingDuringBox);
-        }
+        if (how == "box")
+            QVERIFY(fx.seam.boxes.isEmpty());
     }
 
     // One press sends its key once: a held pointer that slips off the key
     // and comes back presses nothing again (a minus whose hold ended on
-    // leaving does not resume), and a PC key held down sends once, its
-    // auto-repeat ignored.
+    // leaving does not resume), and a PC key or Return held down sends once,
+    // its repeats ignored: those Qt flags as auto-repeat, and those an X
+    // server delivers as a release and a press with the same time stamp,
+    // unflagged. Return held on minus holds minus, through the repeats,
+    // until its last release.
     void onePressSendsOnce_data()
     {
         QTest::addColumn<QString>("how");
@@ -467,6 +470,15 @@ private slots:
         QTest::newRow("Space held") << "space" << 2 << QList<int>{4};
         QTest::newRow("Esc held") << "esc" << 3 << QList<int>{2};
         QTest::newRow("greater-than held") << "greater" << 5 << QList<int>{32};
+        QTest::newRow("Space held, X11 repeats") << "x11 space" << 2 << QList<int>{4};
+        QTest::newRow("Esc held, X11 repeats") << "x11 esc" << 3 << QList<int>{2};
+        QTest::newRow("greater-than held, X11 repeats") << "x11 greater" << 5 << QList<int>{32};
+        QTest::newRow("less-than held, X11 repeats") << "x11 less" << 4 << QList<int>{64};
+        QTest::newRow("greater-than held, some repeats flagged") << "x11 greater flagged" << 5 << QList<int>{32};
+        QTest::newRow("Return on Enter held, X11 repeats") << "x11 return" << 2 << QList<int>{4};
+        QTest::newRow("Return on Esc held, X11 repeats") << "x11 return" << 3 << QList<int>{2};
+        QTest::newRow("Return on minus held, X11 repeats")
+            << "x11 return" << 0 << QList<int>{128, 128, 128, 128, 128, 128, 128, 128};
     }
     void onePressSendsOnce()
     {
@@ -494,6 +506,26 @@ private slots:
                 Ticks(w, 2);
             }
             QTest::mouseRelease(sphere, Qt::LeftButton, {}, on);
+        } else if (how.startsWith("x11")) {
+            // The window shown, the focus on a key: Return acts on it, the
+            // PC keys on their own keys.
+            QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+            SphereButton* focused = how == "x11 return" ? sphere : w->CandySphere1[0];
+            focused->setFocus();
+            QCOMPARE(w->window()->focusWidget(), focused);
+            // X key codes of a US keyboard; ">" and "<" are Shift on theirs.
+            hxtest::DesktopKey held = how == "x11 space"    ? hxtest::DesktopKey(Qt::Key_Space, " ", 65)
+                                      : how == "x11 esc"    ? hxtest::DesktopKey(Qt::Key_Escape, QString(QChar(27)), 9)
+                                      : how == "x11 less"   ? hxtest::DesktopKey(Qt::Key_Less, "<", 59, Qt::ShiftModifier)
+                                      : how == "x11 return" ? hxtest::DesktopKey(Qt::Key_Return, "\r", 36)
+                                                            : hxtest::DesktopKey(Qt::Key_Greater, ">", 60, Qt::ShiftModifier);
+            held.press(focused);
+            Ticks(w, 2);
+            for (int i = 0; i < 3; ++i) {
+                held.repeat(focused, how.endsWith("flagged") && i == 1);
+                Ticks(w, 2);
+            }
+            held.release(focused);
         } else {
             const Qt::Key pcKey = how == "space" ? Qt::Key_Space : how == "esc" ? Qt::Key_Escape : Qt::Key_Greater;
             const QString text = how == "space" ? QString(" ") : how == "esc" ? QString(QChar(27)) : QString(">");
@@ -512,6 +544,101 @@ private slots:
         Ticks(w, 2);
         QCOMPARE(KeyWrites(fx.drive()), writes);
         QVERIFY(fx.seam.boxes.isEmpty());
+    }
+
+    // A key let go while another window has the keyboard is up when the
+    // front panel has it again: its next press sends.
+    void keyLetGoElsewhere()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setLines("HX4400 Rel.3.200", "     READY");
+        FrontWindow* w = OpenFront();
+        w->Timer1_Timer();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        SphereButton* focused = w->CandySphere1[0];
+        focused->setFocus();
+        fx.drive().clearRequests();
+        hxtest::DesktopKey greater(Qt::Key_Greater, ">", 60, Qt::ShiftModifier);
+        greater.press(focused);
+        Ticks(w, 2);
+        QWidget other;
+        other.setFocusPolicy(Qt::StrongFocus);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        greater.release(&other);
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QCOMPARE(w->window()->focusWidget(), focused);
+        greater.press(focused);
+        greater.release(focused);
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), (QList<int>{32, 32}));
+    }
+
+    // Space on the phasing title shows the refusal box, which has the
+    // keyboard while it is up: Space let go in the box and pressed again
+    // after it is a new press (a second box), but a held Space whose repeat
+    // the box's closing splits, the release in the box and its press back on
+    // the key, is still the one press.
+    void keyHeldThroughTheBox_data()
+    {
+        QTest::addColumn<bool>("letGo");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("let go in the box, pressed again") << true << 2;
+        QTest::newRow("held through the box") << false << 1;
+    }
+    void keyHeldThroughTheBox()
+    {
+        QFETCH(bool, letGo);
+        QFETCH(int, boxes);
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        LanguageIndex = 1;
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setLines("  Autophasing   ", "");
+        FrontWindow* w = OpenFront();
+        w->Timer1_Timer();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        SphereButton* focused = w->CandySphere1[0];
+        focused->setFocus();
+        hxtest::DesktopKey space(Qt::Key_Space, " ", 65);
+        // The box: a window of its own that takes the keyboard while it is up.
+        QWidget box;
+        box.setFocusPolicy(Qt::StrongFocus);
+        fx.seam.onBox = [&](const MsgRecord&) {
+            if (fx.seam.boxes.size() > 1)
+                return;
+            box.show();
+            box.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+            if (letGo) {
+                space.release(&box);
+            } else {
+                space.repeat(&box);
+                space.release(&box); // the release of the next repeat; it closes the box
+            }
+            box.hide();
+            w->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        };
+        space.press(focused);
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        // A new press, or the press that answers the release in the box.
+        if (letGo)
+            space.press(focused);
+        else
+            space.pressAgain(focused);
+        space.release(focused);
+        QCOMPARE(fx.seam.boxes.size(), boxes);
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
     }
 
     // Enter is judged by a display read after the last key: before the
@@ -556,7 +683,7 @@ private slots:
         SphereButton* minus = w->CandySphere1[0];
         for (Qt::Key key : {Qt::Key_Less, Qt::Key_Greater, Qt::Key_Space, Qt::Key_Escape, Qt::Key_A}) {
             QTest::keyClick(minus, key);
-            Ticks(w, 1);
+            Ticks(w, 2); // a key, then an idle tick that shows the screen after it
         }
         QCOMPARE(KeyWrites(fx.drive()), (QList<int>{64, 32, 4, 2}));
 
@@ -585,6 +712,44 @@ private slots:
         QTRY_VERIFY(!w->CandySphere1[0]->isDown());
         Ticks(w, 2);
         QCOMPARE(KeyWrites(fx.drive()), QList<int>{128});
+    }
+
+    // Enter is judged on a screen the drive drew after the last key: against
+    // a drive that redraws its display a while after a key's echo, the
+    // display read in the tick that wrote ">" still shows home, and Enter
+    // pressed after that tick sends nothing; once a tick that wrote no key
+    // has read the redrawn screen, Enter on the phasing title is refused.
+    void enterJudgedAfterTheRedraw()
+    {
+        Fixture fx(3200);
+        QVERIFY(fx.ok);
+        LanguageIndex = 1;
+        auto& panel = hxsim::FrontPanel::attach(fx.drive());
+        panel.setMenu(true, hxsim::FrontPanel::Language::English);
+        panel.setRedrawDelayMs(800);
+        FrontWindow* w = OpenFront();
+        w->Timer1_Timer();
+        QCOMPARE(w->Label1, QString("HX4400 Rel.3.200"));
+        fx.drive().clearRequests();
+        Click(w->CandySphere1[5]); // ">"
+        w->Timer1_Timer();
+        QVERIFY(panel.redrawPending()); // so the tick read the screen before ">"
+        QCOMPARE(w->Label1, QString("HX4400 Rel.3.200"));
+        Click(w->CandySphere1[2]); // Enter
+        Ticks(w, 1);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{32});
+        QVERIFY(panel.started().isEmpty());
+        QVERIFY(fx.seam.boxes.isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.redrawPending(), 3000);
+        Ticks(w, 1);
+        QCOMPARE(w->Label1, QString("    Phasing     "));
+        Click(w->CandySphere1[2]);
+        QCOMPARE(fx.seam.boxes.size(), 1);
+        QCOMPARE(fx.seam.boxes[0].text, QString("Not avaible."));
+        Ticks(w, 1);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{32});
+        QVERIFY(panel.started().isEmpty());
     }
 
     // Enter is refused on the procedure titles in every language, whatever

@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(fx.traffic(), ReadingReads(994));
         QCOMPARE(int(fx.drive().word(981)), 300);
         QCOMPARE(fx.seam.boxes.size(), 1);
-        QCOMPARE(fx.seam.boxes[0].text, QString("Readings 13 to 15 are the drive's command registers on this release: no verdict."));
+        QCOMPARE(fx.seam.boxes[0].text, QString("Readings 13 to 15 are the drive's command registers and sensor-resistor word on this release: no verdict."));
         QCOMPARE(fx.seam.boxes[0].title, QString("HX4400 Loader"));
         QCOMPARE(fx.seam.boxes[0].icon, MsgIcon::Critical);
         const QStringList texts = Texts(w->orv);

@@ -1122,6 +1122,8 @@ void SimTest::programRejectsBadArguments_data()
                                     << QByteArray("hxsim: bad value for --nvword: 1=70000");
     QTest::newRow("value not a number") << QStringList{"--word=1=two"}
                                         << QByteArray("hxsim: bad value for --word: 1=two");
+    QTest::newRow("redraw delay too long") << QStringList{"--redraw-ms", "10001"}
+                                           << QByteArray("hxsim: bad value for --redraw-ms: 10001");
 }
 
 void SimTest::programRejectsBadArguments()

@@ -229,6 +229,33 @@ private slots:
         QCOMPARE(panel.started(), started);
     }
 
+    // With a redraw delay a key acts at once, but the display shows its
+    // screen only that long after the key's echo: a read before then still
+    // gets the screen before the key, home's fault line included.
+    void redrawAfterTheEcho()
+    {
+        Drive d(1, 3200);
+        FrontPanel& panel = FrontPanel::attach(d);
+        panel.setMenu(true, FrontPanel::Language::English);
+        panel.setRedrawDelayMs(300);
+        d.handle(WriteFrame(791, 32)); // ">"
+        QCOMPARE(panel.screen(), FrontPanel::Screen::Phasing);
+        d.handle(ReadFrame(514));
+        QVERIFY2(Shown(panel).startsWith("HX4400 Rel.3.200     READY"), qPrintable(Shown(panel)));
+        QVERIFY(panel.redrawPending());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.redrawPending(), 2000);
+        d.handle(ReadFrame(514));
+        QVERIFY2(Shown(panel).startsWith("    Phasing     <              >"), qPrintable(Shown(panel)));
+        // Esc: home comes back only with the redraw too.
+        d.handle(WriteFrame(791, 2));
+        d.handle(ReadFrame(514));
+        QVERIFY2(Shown(panel).startsWith("    Phasing"), qPrintable(Shown(panel)));
+        panel.setRedrawDelayMs(0);
+        d.handle(WriteFrame(791, 32));
+        QVERIFY2(Shown(panel).startsWith("    Phasing     <              >"), qPrintable(Shown(panel)));
+        QVERIFY(!panel.redrawPending());
+    }
+
     // Home shows FAULT while a fault word is set, as the display is read.
     void homeFollowsTheFaults()
     {
@@ -330,6 +357,48 @@ private slots:
             QVERIFY2(word == (values[i] & 0xFFFF),
                      qPrintable(QString("word %1 = 0x%2").arg(addresses[i]).arg(word, 4, 16, QChar('0'))));
         }
+        port.close();
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+
+    // hxsim's --redraw-ms: the first display word read right after ">" is
+    // still home's "HX", and the phasing title's blanks once the delay has
+    // passed; without it, at once.
+    void programRedraw_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("at once") << QStringList{} << 0x2020;
+        QTest::newRow("300 ms after the echo") << QStringList{"--redraw-ms", "300"} << 0x4858;
+    }
+    void programRedraw()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, atOnce);
+        QProcess sim;
+        sim.start(QStringLiteral(HXSIM_PATH), args);
+        QVERIFY(sim.waitForStarted(5000));
+        QVERIFY(sim.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        QSerialPort port(device);
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        auto exchange = [&](const QByteArray& frame, int size) {
+            port.write(frame);
+            QByteArray answer;
+            while (answer.size() < size && port.waitForReadyRead(2000))
+                answer += port.readAll();
+            return answer;
+        };
+        auto word514 = [&] {
+            const QByteArray answer = exchange(ReadFrame(514), 6);
+            return answer.size() == 6 ? (uint8_t(answer[3]) << 8) | uint8_t(answer[4]) : -1;
+        };
+        QCOMPARE(word514(), 0x4858);
+        QCOMPARE(exchange(WriteFrame(791, 32), 6).size(), 6);
+        QCOMPARE(word514(), atOnce);
+        QTest::qWait(400);
+        QCOMPARE(word514(), 0x2020);
         port.close();
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
