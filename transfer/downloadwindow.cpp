@@ -295,6 +295,10 @@ void DownloadWindow::Label2_Click()
         return firmware ? RunFirmwareDownload(DriveNumber, program.words, hooks)
                         : RunParameterDownload(DriveNumber, image, hooks);
     });
+    // A cancel after a commit try without its echo: the drive may have
+    // taken it, whether the window stays or goes.
+    if (out.end == TransferEnd::Cancelled && out.commitUnconfirmed)
+        ShowCommitUnconfirmed();
     if (!guard.alive())
         return;
     putDisplayAway();
@@ -314,7 +318,7 @@ void DownloadWindow::Label2_Click()
             ShowCommErrorAndEnd(LanguageIndex);
             break;
         case LinkLoss::WordsLost:
-            ShowDownloadWordsLost();
+            ShowDownloadWordsLost(out.result);
             break;
         case LinkLoss::Commit:
             ShowCommitUnconfirmed();

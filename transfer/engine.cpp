@@ -9,8 +9,6 @@ namespace hx {
 
 namespace {
 
-// Read-back passes at most; a pass that meets a silence starts over.
-constexpr int kReadBackPasses = 3;
 // The spot read-back reads one word of every this many written.
 constexpr int kSpotEvery = 64;
 
@@ -20,11 +18,19 @@ struct Step {
     QVector<int>& values;
 };
 
+// One word written: its address, memory and the value written.
+struct Spot {
+    int address;
+    bool workingMemory;
+    qint16 value;
+};
+
 class Run {
 public:
     Run(int driveNumber, int unitsPerWord, const TransferHooks& hooks)
         : drive_(driveNumber), units_(unitsPerWord), hooks_(hooks)
     {
+        real_.start();
     }
 
     // Every word of the steps in order; reads fill their values, writes send
@@ -50,17 +56,24 @@ public:
     }
 
     // Before the commit: a spot check of the words written, or, after a
-    // silence or a stand-still (also one met by the spot check), all of them.
+    // silence or a stand-still (also one met by the spot check), all of them;
+    // either ends with the canary.
     bool confirmWritten()
     {
-        return (silent_ || spotCheck()) && readBack(false);
+        findCanary();
+        if (!silent_ && !spotCheck())
+            return false;
+        return silent_ ? readBack(false) : readCanary(false);
     }
 
-    // The commit code, one try at a time. A try without its echo: every word
-    // written is read back before the next one.
+    // The commit code, one try at a time, each right after the canary's
+    // answer. A try without its echo: every word written is read back before
+    // the next one.
     bool commit(int code)
     {
         for (int tries = 1;; ++tries) {
+            if (!canaryFresh(tries > 1))
+                return false;
             QString value = QString::number(code);
             QString result;
             SendOnce(drive_, kCommitAddress, true, true, value, result);
@@ -72,6 +85,7 @@ public:
                                            LinkLoss::Commit};
                 return false;
             }
+            committing_ = true;
             if (!pass())
                 return false;
             silent_ = true;
@@ -88,22 +102,26 @@ private:
         const QVector<int>* values;
     };
 
-    // One word of the spot check: its address, memory and the value written.
-    struct Spot {
-        int address;
-        bool workingMemory;
-        qint16 value;
-    };
+    // The earliest word written that is not 0. A restart since it was
+    // written has cleared it; the words written before it are 0, as a
+    // restart leaves them.
+    void findCanary()
+    {
+        for (const Written& w : written_)
+            for (int k = 0; k < w.phase->count; ++k)
+                if (static_cast<qint16>(w.values->at(k)) != 0) {
+                    canary_ = Spot{w.phase->base + k, w.phase->workingMemory, static_cast<qint16>(w.values->at(k))};
+                    hasCanary_ = true;
+                    return;
+                }
+    }
 
-    // The earliest word written that is not 0 (a restart since it was
-    // written has cleared it), and of every 64 words written the first that
-    // is not 0 (the first of them when all are). The earliest goes last,
-    // right before the commit. A silence or a stand-still ends the check: all
-    // the words are read back then.
+    // Of every 64 words written the first that is not 0 (the first of them
+    // when all are), the canary left for last. A silence or a stand-still
+    // ends the check: all the words are read back then.
     bool spotCheck()
     {
         QList<Spot> spots;
-        int earliest = -1;
         int n = 0;
         bool chosen = false;
         Spot first{};
@@ -117,17 +135,14 @@ private:
                     chosen = false;
                 }
                 if (!chosen && s.value != 0) {
-                    if (earliest < 0)
-                        earliest = static_cast<int>(spots.size());
-                    spots.append(s);
+                    if (!hasCanary_ || s.address != canary_.address || s.workingMemory != canary_.workingMemory)
+                        spots.append(s);
                     chosen = true;
                 }
             }
         }
         if (n > 0 && !chosen)
             spots.append(first);
-        if (earliest >= 0)
-            spots.append(spots.takeAt(earliest));
         for (const Spot& s : spots) {
             if (silent_)
                 return true;
@@ -137,42 +152,60 @@ private:
         return true;
     }
 
-    // While there was a silence, every word written is read back and
-    // compared: a difference or a failed read ends the run. A pass that
-    // meets another silence proves nothing (the drive may have restarted
-    // after the words it compared) and starts over, three passes at most.
-    // After a commit try (afterCommit), a word that gets no answer at all
-    // tells of a drive that no longer answers in download mode.
+    // Every word written read back in write order and compared, then the
+    // canary: a difference or a word that cannot be read ends the run. A
+    // silence or a stand-still on the way (the drive may have restarted
+    // after the words compared) has the canary read at once: while it
+    // holds, the read-back goes on from where it was. After a commit try
+    // (afterCommit), a word that gets no answer at all tells of a drive that
+    // no longer answers in download mode.
     bool readBack(bool afterCommit)
     {
         int words = 0;
         for (const Written& w : written_)
             words += w.phase->count;
-        int lastWord = -1;
-        int lastAddress = -1;
-        for (int passes = 0; silent_; ++passes) {
-            if (passes == kReadBackPasses) {
-                outcome_ = TransferOutcome{TransferEnd::LinkLost, lastWord, lastAddress, kTimeoutError,
-                                           LinkLoss::WordsLost};
-                return false;
-            }
-            if (hooks_.readBack)
-                hooks_.readBack(words * units_);
-            progress_ = 0;
-            silent_ = false;
-            for (const Written& w : written_) {
-                for (int k = 0; k < w.phase->count && !silent_; ++k) {
-                    const int address = w.phase->base + k;
-                    if (!check(address, w.phase->workingMemory, static_cast<qint16>(w.values->at(k)), afterCommit))
-                        return false;
-                    lastWord = request_ - 1;
-                    lastAddress = address;
-                    progress_ += units_;
-                    if (!pass())
-                        return false;
-                }
+        if (hooks_.readBack)
+            hooks_.readBack(words * units_);
+        progress_ = 0;
+        silent_ = false;
+        int left = words;
+        for (const Written& w : written_) {
+            for (int k = 0; k < w.phase->count; ++k) {
+                const int address = w.phase->base + k;
+                if (!check(address, w.phase->workingMemory, static_cast<qint16>(w.values->at(k)), afterCommit))
+                    return false;
+                progress_ += units_;
+                if (!pass())
+                    return false;
+                // After the last word the canary is read in any case.
+                if (--left > 0 && silent_ && !readCanary(afterCommit))
+                    return false;
             }
         }
+        return readCanary(afterCommit);
+    }
+
+    // The canary read and compared; its answer's time kept for the commit.
+    // Its value came after any silence met while it was read.
+    bool readCanary(bool afterCommit)
+    {
+        silent_ = false;
+        if (!hasCanary_)
+            return true;
+        if (!check(canary_.address, canary_.workingMemory, canary_.value, afterCommit))
+            return false;
+        canaryAt_ = now();
+        silent_ = false;
+        return true;
+    }
+
+    // The canary read again when more than the answer time passed since its
+    // answer, for whatever reason: the commit frame goes out right after it.
+    bool canaryFresh(bool afterCommit)
+    {
+        while (hasCanary_ && AnswerTimedOut(now() - canaryAt_))
+            if (!readCanary(afterCommit))
+                return false;
         return true;
     }
 
@@ -228,28 +261,35 @@ private:
     // counts as a silence: the drive may have restarted meanwhile.
     bool pass()
     {
-        QElapsedTimer still;
-        still.start();
+        const qint64 start = now();
         if (hooks_.progress)
             hooks_.progress(progress_);
         const bool cancelled = hooks_.cancelled && hooks_.cancelled();
-        if (AnswerTimedOut(still.nsecsElapsed()))
+        if (AnswerTimedOut(now() - start))
             silent_ = true;
         if (cancelled) {
             outcome_ = TransferOutcome{TransferEnd::Cancelled, -1, -1, QString(), LinkLoss::Word};
+            outcome_.commitUnconfirmed = committing_;
             return false;
         }
         return true;
     }
 
+    qint64 now() const { return hooks_.clock ? hooks_.clock() : real_.nsecsElapsed(); }
+
     int drive_;
     int units_;
     const TransferHooks& hooks_;
+    QElapsedTimer real_;
     int progress_ = 0;
     int request_ = 0;
-    bool silent_ = false; // a try timed out, or the run stood still, since the last check
-    bool heard_ = false;  // the latest word got an answer of any kind
+    bool silent_ = false;     // a try timed out, or the run stood still, since the last check
+    bool heard_ = false;      // the latest word got an answer of any kind
+    bool committing_ = false; // a commit try went out without its echo
     QList<Written> written_;
+    bool hasCanary_ = false;
+    Spot canary_{};
+    qint64 canaryAt_ = 0; // when the canary's latest answer was taken
     TransferOutcome outcome_;
 };
 

@@ -8,15 +8,25 @@
 //
 // A drive that restarts loses the working memory a download fills, and a
 // restart need not show as a silence: the drive may dip between two requests.
-// So nothing is committed on trust. Before the commit a spot read-back reads
-// the earliest word written that is not 0 and one word of every 64 written
-// and compares them with what was written. When a try of a download timed
-// out (the drive was silent and may have been off; checksum and echo errors
-// of a noisy line do not count), or the run stood still longer than the
-// answer time (a question box, a long event pass), every word written is
-// read back instead. A word that differs, or cannot be read, ends the run
-// without the commit. A pass of the read-back that times out or stands still
-// itself starts over (three passes at most).
+// So nothing is committed on trust. The earliest word written that is not 0
+// (the canary) tells whether the drive restarted since it was written: a
+// restart clears it, and the words before it are 0 anyway. It is the last
+// request before every commit try, with no event pass between its answer and
+// the commit frame; when more than the answer time passed between the two
+// all the same (a busy machine), it is read again first. What no program can
+// see over this protocol is a dip that misses no request in the frame gap
+// between that last read and the commit frame.
+//
+// Before the commit a spot read-back reads one word of every 64 written and
+// compares them with what was written, the canary last. When a try of a
+// download timed out (the drive was silent and may have been off; checksum
+// and echo errors of a noisy line do not count), or the run stood still
+// longer than the answer time (a question box, a long event pass), every word
+// written is read back instead, in write order and the canary last. A
+// silence or a stand-still during that read-back has the canary read at
+// once: while it holds, the read-back goes on from where it was. A word that
+// differs, or cannot be read by the per-word rule, ends the run without the
+// commit.
 //
 // The commit goes out one try at a time. A try without its echo may have
 // been lost on its way or taken by a drive that then restarted; so every
@@ -73,8 +83,8 @@ enum class TransferEnd {
 enum class LinkLoss {
     Word,      // a word failed five calls
     WordsLost, // the read-back before a commit try found a word the drive no
-               // longer holds, could not read one, or met a silence in each
-               // of its three passes: nothing was committed
+               // longer holds (result kVerifyError) or could not read one:
+               // nothing was committed
     Commit,    // the commit got no echo in its six tries, or after a try
                // without one the drive no longer answered at all (it may
                // have taken the commit and restarted): the drive may or may
@@ -89,6 +99,9 @@ struct TransferOutcome {
     QString result;   // LinkLost: the result text of its last call, or
                       // kVerifyError for a word that read back different
     LinkLoss loss = LinkLoss::Word; // LinkLost only
+    // Cancelled after a commit try that got no echo: the drive may or may not
+    // have taken the download.
+    bool commitUnconfirmed = false;
 };
 
 struct TransferHooks {
@@ -104,6 +117,10 @@ struct TransferHooks {
     // 1 to this maximum, in the job's units. (The spot read-back keeps the
     // progress value where the words left it.)
     std::function<void(int maximum)> readBack;
+    // The run's monotonic clock in nanoseconds, by which it judges a
+    // stand-still and the time since the canary's answer. Empty: the real
+    // one.
+    std::function<qint64()> clock;
 };
 
 // The upload: 1024 words read into words (signed, as the drive answers).

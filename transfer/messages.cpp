@@ -2,7 +2,9 @@
 
 #include "link/state.h"
 #include "link/steps.h"
+#include "link/protocol.h"
 #include "platform/messagebox.h"
+#include "transfer/engine.h"
 #include "transfer/firmwarefile.h"
 #include "widgets/filemove.h"
 
@@ -139,15 +141,27 @@ void ShowFirmwareRefusal(const QString& path, const FirmwareRead& r)
     ShowFileRefusal({head.arg(native(path)), why});
 }
 
-void ShowDownloadWordsLost()
+void ShowDownloadWordsLost(const QString& result)
 {
+    // What the read-back found: a word that read back different (the drive
+    // answered every request), a drive that stopped answering, or answers
+    // that the line garbled each time.
+    const bool it = italian();
+    QString why;
+    if (result == kVerifyError)
+        why = it ? QString::fromUtf8("La memoria dell'azionamento non contiene più i dati scritti")
+                 : QStringLiteral("The drive's memory no longer holds the words written to it");
+    else if (result == kTimeoutError)
+        why = it ? QString::fromUtf8("L'azionamento ha smesso di rispondere mentre i dati scritti venivano riletti")
+                 : QStringLiteral("The drive stopped answering while the words written to it were read back");
+    else
+        why = it ? QString::fromUtf8("I dati scritti non si sono potuti rileggere dall'azionamento (%1)").arg(result)
+                 : QStringLiteral("The words written to the drive could not be read back (%1)").arg(result);
     const QStringList lines =
-        italian() ? QStringList{QString::fromUtf8("L'azionamento ha perso dati durante il trasferimento: per un momento "
-                                                  "non ha risposto, e il download non è stato applicato."),
-                                QStringLiteral("Ripetere il download.")}
-                  : QStringList{QStringLiteral("The drive lost words during the transfer: it stopped answering for a "
-                                               "while, and the download was not put in place."),
-                                QStringLiteral("Repeat the download.")};
+        it ? QStringList{why + QString::fromUtf8(", e il download non è stato applicato."),
+                         QStringLiteral("Ripetere il download.")}
+           : QStringList{why + QStringLiteral(", and the download was not put in place."),
+                         QStringLiteral("Repeat the download.")};
     showOurs(lines);
 }
 

@@ -44,9 +44,11 @@ void StopAnimation(const AnimationParts& parts);
 // cannot be saved, with the system's reason; the two ends of a download that
 // lost its link after the words were sent.
 void ShowFirmwareRefusal(const QString& path, const FirmwareRead& read);
-// A download whose drive fell silent and then held other words than were
-// written (or could not be read back): nothing was committed, repeat it.
-void ShowDownloadWordsLost();
+// A download whose read-back found a word other than was written (result
+// kVerifyError), or could not read one (the result of its last call: a
+// drive that stopped answering, or answers garbled): nothing was committed,
+// repeat it.
+void ShowDownloadWordsLost(const QString& result);
 // A download whose commit was not confirmed: the drive may or may not have
 // taken it; switch it off and on, connect and check its release.
 void ShowCommitUnconfirmed();

@@ -93,6 +93,7 @@ private slots:
     void italianCaptions();
     void closeDuringTransfer_data();
     void closeDuringTransfer();
+    void closeAfterUnechoedCommit();
     void startLabel();
     void verifyBesideStatusBox();
 
@@ -590,12 +591,13 @@ void DownloadWindowTest::lostAfterTheWords_data()
     QTest::addColumn<QString>("status"); // the status box under the message
     QTest::addColumn<int>("tries");      // of the commit
 
+    // The words read back different: the drive answered every read.
     const QString lostEn = QStringLiteral(
-        "The drive lost words during the transfer: it stopped answering for a while, and the download was not put "
-        "in place.\rRepeat the download.");
+        "The drive's memory no longer holds the words written to it, and the download was not put in place.\r"
+        "Repeat the download.");
     const QString lostIt = QString::fromUtf8(
-        "L'azionamento ha perso dati durante il trasferimento: per un momento non ha risposto, e il download non è "
-        "stato applicato.\rRipetere il download.");
+        "La memoria dell'azionamento non contiene più i dati scritti, e il download non è stato applicato.\r"
+        "Ripetere il download.");
     const QString commitEn = QStringLiteral(
         "The drive did not confirm the end of the download: it may or may not have taken it.\r"
         "Switch the drive off and on, connect to it and check its release.");
@@ -831,6 +833,47 @@ void DownloadWindowTest::closeDuringTransfer()
         QVERIFY(MenuEnabled("UpPar", 2));
         QVERIFY(info->isEnabled());
     }
+}
+
+// Yes to the close question after a commit try that got no echo: the drive
+// may have taken the download, and the message says so as the window goes.
+void DownloadWindowTest::closeAfterUnechoedCommit()
+{
+    const QString path = dir_->filePath("new.32d");
+    QVERIFY(transfertest::WriteAll(path, image(7)));
+    DownloadWindow* w = verified(true);
+    QVERIFY(w);
+    hxsim::Drive& d = fx_->drive();
+    hxsim::Fault f;
+    f.kind = hxsim::FaultKind::Silent;
+    f.count = 1;
+    f.address = 789;
+    d.setFault(f);
+    bool closed = false;
+    Fixture::when([&d] { return !d.requests().isEmpty() && d.requests().constLast().address == 789; },
+                  [&] {
+                      closed = true;
+                      fx_->seam.answers << MsgAnswer::Yes;
+                      w->parentWidget()->close();
+                  });
+    fx_->dialogs.answers << path;
+    w->Label2_Click();
+
+    QVERIFY(closed);
+    const QList<MsgRecord> others = fx_->otherBoxes();
+    QCOMPARE(others.size(), 2);
+    QCOMPARE(others.at(0).text, QString("Abort the transfer in progress?"));
+    QCOMPARE(others.at(1).title, QString("HX4400 Loader"));
+    QCOMPARE(others.at(1).icon, MsgIcon::Critical);
+    QCOMPARE(others.at(1).text, QString("The drive did not confirm the end of the download: it may or may not have "
+                                        "taken it.\rSwitch the drive off and on, connect to it and check its "
+                                        "release."));
+    QVERIFY(!Registry::instance().isOpen(win::PRG));
+    QVERIFY(d.commits().isEmpty());
+    int commitFrames = 0;
+    for (const hxsim::Request& r : d.requests())
+        commitFrames += r.address == 789;
+    QCOMPARE(commitFrames, 1);
 }
 
 void DownloadWindowTest::startLabel()

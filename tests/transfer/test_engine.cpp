@@ -4,6 +4,7 @@
 #include "transfer/engine.h"
 
 #include "link/protocol.h"
+#include "link/serialwindow.h"
 
 #include "support/frames.h"
 #include "support/simlink.h"
@@ -46,6 +47,50 @@ QVector<qint16> firmwareWords()
 
 enum class Job { Upload, Parameters, Firmware };
 
+// The link's answer clock held by the test: each try is judged on the
+// drive's own account, once the drive has taken its frame (2 s at most). A
+// frame the drive left unanswered has timed out at once, without the real
+// 0.3 s; an answer the drive gave counts as in time however late the machine
+// gets to it. So a try times out exactly where a test scripts a silence.
+class HeldLine {
+public:
+    explicit HeldLine(hxsim::Drive& drive) : drive_(drive), heard_(drive.counters().requests)
+    {
+        hx::SetAnswerClock([this](const QElapsedTimer& sinceFrame) { return look(sinceFrame); });
+    }
+    ~HeldLine() { hx::SetAnswerClock({}); }
+    HeldLine(const HeldLine&) = delete;
+    HeldLine& operator=(const HeldLine&) = delete;
+
+private:
+    qint64 look(const QElapsedTimer& sinceFrame)
+    {
+        if (!hx::MSComm1().PortOpen())
+            return sinceFrame.nsecsElapsed();
+        if (!(sinceFrame == try_)) {
+            // A new try: its frame is the next one the drive takes.
+            try_ = sinceFrame;
+            QElapsedTimer bound;
+            bound.start();
+            while (drive_.counters().requests <= heard_ && bound.elapsed() < 2000)
+                QThread::usleep(50);
+            if (drive_.counters().requests <= heard_) {
+                answered_ = false;
+            } else {
+                ++heard_;
+                const QList<hxsim::Request> log = drive_.requests();
+                answered_ = !log.isEmpty() && log.last().answered;
+            }
+        }
+        return answered_ ? 0 : hx::kAnswerTimeoutNs + 1;
+    }
+
+    hxsim::Drive& drive_;
+    quint64 heard_;
+    QElapsedTimer try_;
+    bool answered_ = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Job)
@@ -75,6 +120,14 @@ private slots:
     void spotCheck();
     void commitTries_data();
     void commitTries();
+    void lastReadBeforeCommit_data();
+    void lastReadBeforeCommit();
+    void dipInZeroTail_data();
+    void dipInZeroTail();
+    void lostAnswerPerStretch_data();
+    void lostAnswerPerStretch();
+    void cancelAfterUnechoedCommit_data();
+    void cancelAfterUnechoedCommit();
 
 private:
     // Runs a job; progress values land in progress_, and the hook given runs
@@ -102,7 +155,14 @@ private:
     int timeouts_ = 0;         // the tries timed out, seen after each call but the last
     QVector<qint16> uploaded_;
     QVector<qint16> firmware_; // the firmware download's words
+    QVector<int> image_;       // the parameter download's file
     int readBackPasses_ = 0;   // whole read-back passes announced
+    // The engine's clock, held by the test: it moves only when a test moves
+    // it (onClock_ runs at each reading), so a pass stands still only where
+    // a test says so.
+    qint64 clockNs_ = 0;
+    std::function<void()> onClock_;
+    std::unique_ptr<HeldLine> line_;
 };
 
 void EngineTest::init()
@@ -120,11 +180,16 @@ void EngineTest::init()
     timeouts_ = 0;
     uploaded_.clear();
     firmware_ = firmwareWords();
+    image_ = fileImage();
     readBackPasses_ = 0;
+    clockNs_ = 0;
+    onClock_ = nullptr;
+    line_ = std::make_unique<HeldLine>(link_->drive());
 }
 
 void EngineTest::cleanup()
 {
+    line_.reset();
     link_.reset();
 }
 
@@ -145,13 +210,18 @@ TransferOutcome EngineTest::run(Job job, int driveNumber)
         if (onReadBack_)
             onReadBack_();
     };
+    hooks.clock = [this] {
+        if (onClock_)
+            onClock_();
+        return clockNs_;
+    };
     TransferOutcome out;
     switch (job) {
     case Job::Upload:
         out = hx::RunUpload(driveNumber, uploaded_, hooks);
         break;
     case Job::Parameters:
-        out = hx::RunParameterDownload(driveNumber, fileImage(), hooks);
+        out = hx::RunParameterDownload(driveNumber, image_, hooks);
         break;
     case Job::Firmware:
         out = hx::RunFirmwareDownload(driveNumber, firmware_, hooks);
@@ -186,7 +256,7 @@ bool EngineTest::imageInPlace(Job job)
     if (job == Job::Firmware)
         return d.firmware() == firmware_;
     for (int k = 0; k < 1024; ++k)
-        if (d.word(0x3800 + k, false) != qint16(fileImage()[k]))
+        if (d.word(0x3800 + k, false) != qint16(image_[k]))
             return false;
     return true;
 }
@@ -273,21 +343,15 @@ void EngineTest::parameterFrames()
         kept[k] = d.word(0x3C00 + k, false);
 
     const TransferOutcome out = run(Job::Parameters, 0);
-    if (commitAnsweredLate(out))
-        QSKIP("the commit's answer came late on the busy machine");
     QCOMPARE(out.end, TransferEnd::Done);
 
-    // The words in order, a spot check, then the commit (with, after a try
-    // that timed out or a pass that stood still on a busy machine, every word
-    // read back in between).
+    // The words in order, a spot check ending with the earliest word written
+    // that is not 0 (the first of the kept block's copy), then the commit.
     QList<hxsim::Request> log = heard();
-    if (readBackMaximum_ == 0) {
-        // The first word of the kept block's copy is the earliest not 0.
-        QVERIFY(kept[0] != 0);
-        checkSpotReads(log.mid(3072, int(log.size()) - 3073), writtenAddresses(Job::Parameters), 0xBC00);
-    } else {
-        qInfo("every word was read back on the busy machine");
-    }
+    QCOMPARE(readBackMaximum_, 0);
+    QVERIFY(kept[0] != 0);
+    checkSpotReads(log.mid(3072, int(log.size()) - 3073), writtenAddresses(Job::Parameters), 0xBC00);
+    QCOMPARE(log.at(int(log.size()) - 2).address, 0xBC00);
     log = log.mid(0, 3072) << log.last();
     QCOMPARE(log.size(), 3073);
     QCOMPARE(log.first().frame.toHex(' '), hex("40 3C 00").toHex(' '));
@@ -327,18 +391,14 @@ void EngineTest::firmwareFrames()
     hxsim::Drive& d = link_->drive();
     d.setPower(Power::Download);
     const TransferOutcome out = run(Job::Firmware, 0);
-    if (commitAnsweredLate(out))
-        QSKIP("the commit's answer came late on the busy machine");
     QCOMPARE(out.end, TransferEnd::Done);
 
-    // The words in order, a spot check, then the commit (with, after a try
-    // that timed out or a pass that stood still on a busy machine, every word
-    // read back in between).
+    // The words in order, a spot check ending with the first word, then the
+    // commit.
     QList<hxsim::Request> log = heard();
-    if (readBackMaximum_ == 0)
-        checkSpotReads(log.mid(10240, int(log.size()) - 10241), writtenAddresses(Job::Firmware), 0x9000);
-    else
-        qInfo("every word was read back on the busy machine");
+    QCOMPARE(readBackMaximum_, 0);
+    checkSpotReads(log.mid(10240, int(log.size()) - 10241), writtenAddresses(Job::Firmware), 0x9000);
+    QCOMPARE(log.at(int(log.size()) - 2).address, 0x9000);
     log = log.mid(0, 10240) << log.last();
     QCOMPARE(log.size(), 10241);
     const QVector<qint16> words = firmwareWords();
@@ -447,7 +507,9 @@ void EngineTest::perWordRule()
 
 void EngineTest::deadWord()
 {
-    // A drive that stops answering at word 3: five calls of six tries of 0.3 s.
+    // A drive that stops answering at word 3: five calls of six tries of 0.3 s,
+    // on the link's real clock.
+    line_.reset();
     hxsim::Drive& d = link_->drive();
     Fault f;
     f.kind = FaultKind::Silent;
@@ -520,8 +582,10 @@ void EngineTest::silenceBeforeCommit_data()
     const auto done = TransferEnd::Done;
     const auto lost = TransferEnd::LinkLost;
     const QString timeout = QStringLiteral("Timeout error");
+    // A whole read-back: every word, then the earliest written that is not 0
+    // once more.
     QTest::newRow("firmware, silence at word 3000")
-        << Job::Firmware << "silence" << 3000 << "" << -1 << 0 << done << 1 << 10240 << -1 << -1 << "";
+        << Job::Firmware << "silence" << 3000 << "" << -1 << 0 << done << 1 << 10240 + 1 << -1 << -1 << "";
     const QString verify = QStringLiteral("Verify error");
     // Without a silence the words are spot-checked: one in 64.
     QTest::newRow("firmware, restart at word 3000")
@@ -529,30 +593,31 @@ void EngineTest::silenceBeforeCommit_data()
     QTest::newRow("firmware, noise at word 3000")
         << Job::Firmware << "noise" << 3000 << "" << -1 << 0 << done << 0 << 160 << -1 << -1 << "";
     QTest::newRow("parameters, silence in the first phase")
-        << Job::Parameters << "silence" << 10 << "" << -1 << 0 << done << 1 << 2048 << -1 << -1 << "";
+        << Job::Parameters << "silence" << 10 << "" << -1 << 0 << done << 1 << 2048 + 1 << -1 << -1 << "";
     QTest::newRow("parameters, restart in the last phase")
         << Job::Parameters << "restart" << 2500 << "" << -1 << 0 << lost << 1 << 1 << 3072 << 0xBC00 << verify;
     QTest::newRow("parameters, restart in the first phase")
-        << Job::Parameters << "restart" << 10 << "" << -1 << 0 << done << 1 << 2048 << -1 << -1 << "";
+        << Job::Parameters << "restart" << 10 << "" << -1 << 0 << done << 1 << 2048 + 1 << -1 << -1 << "";
     QTest::newRow("parameters, noise on a read")
         << Job::Parameters << "noise" << 10 << "" << -1 << 0 << done << 0 << 32 << -1 << -1 << "";
     // Word 5001 of the read-back comes back cleared.
     QTest::newRow("firmware, restart during the read-back")
         << Job::Firmware << "silence" << 3000 << "restart" << 5000 << 1 << lost << 1 << 5001 + 1 + 2
         << 10240 + 5001 << 0x9000 + 5001 << verify;
-    // The first pass stops at the silence, the second reads everything.
+    // The read-back meets a silence at word 5001: the first word written is
+    // read at once, holds, and the read-back goes on from word 5002.
     QTest::newRow("firmware, silence during the read-back")
-        << Job::Firmware << "silence" << 3000 << "silence" << 5000 << 1 << done << 2 << 5002 + 2 + 10240 << -1
+        << Job::Firmware << "silence" << 3000 << "silence" << 5000 << 1 << done << 1 << 10240 + 2 + 1 + 1 << -1
         << -1 << "";
-    // Three passes, each stopped at word 101.
-    QTest::newRow("parameters, a silence in every pass")
-        << Job::Parameters << "silence" << 1500 << "silence" << 100 << 3 << lost << 3 << 3 * (102 + 2)
-        << 3072 + 3 * 102 - 1 << 0xBC00 + 101 << timeout;
+    QTest::newRow("parameters, a silence during the read-back")
+        << Job::Parameters << "silence" << 1500 << "silence" << 100 << 1 << done << 1 << 2048 + 2 + 1 + 1 << -1
+        << -1 << "";
     QTest::newRow("parameters, a word not read back")
         << Job::Parameters << "silence" << 1500 << "dead" << 99 << 1 << lost << 1 << 100 + 30 << 3072 + 100
         << 0xBC00 + 100 << "Checksum error";
     QTest::newRow("parameters, noise during the read-back")
-        << Job::Parameters << "silence" << 1500 << "noise" << 1800 << 1 << done << 1 << 2048 + 5 << -1 << -1 << "";
+        << Job::Parameters << "silence" << 1500 << "noise" << 1800 << 1 << done << 1 << 2048 + 5 + 1 << -1 << -1
+        << "";
 }
 
 void EngineTest::silenceBeforeCommit()
@@ -644,24 +709,12 @@ void EngineTest::silenceBeforeCommit()
                 return false;
         return true;
     };
-    if (unscripted) {
-        // The machine was too slow for an answer somewhere: what the rule
-        // says for what the program met.
-        qInfo("tries timed out beyond the events: %d before the read-back, %d at the commit", writeTimeouts,
-              commitTimeouts);
-        if (writeTimeouts > 0)
-            QVERIFY(!passTimeouts.isEmpty());
-        if (out.end == TransferEnd::Done) {
-            QCOMPARE(d.commits().size(), 1);
-            QVERIFY(imageInPlace());
-        } else if (out.loss == LinkLoss::WordsLost) {
-            QVERIFY(d.commits().isEmpty());
-        } else {
-            QCOMPARE(out.loss, LinkLoss::Commit);
-            QVERIFY(commitTimeouts > 0 || out.result != hx::kNoError);
-        }
-        return;
-    }
+    // On the held clocks the program meets the events' silences and no
+    // other.
+    QVERIFY2(!unscripted, qPrintable(QString("%1 time-outs before the read-back, %2 at the commit, %3 read-backs")
+                                         .arg(writeTimeouts)
+                                         .arg(commitTimeouts)
+                                         .arg(passTimeouts.size())));
 
     QCOMPARE(out.end, end);
     QCOMPARE(int(passTimeouts.size()), passes);
@@ -678,8 +731,10 @@ void EngineTest::silenceBeforeCommit()
         QVERIFY(committed);
         QCOMPARE(int(log.size()), writeRequests + backReads + 1);
         if (passes > 0) {
-            // The last pass read every word to the last.
-            QCOMPARE(log.at(int(log.size()) - 2).address, backAddress(written - 1));
+            // The read-back read every word to the last, then the earliest
+            // written that is not 0, right before the commit.
+            QCOMPARE(log.at(int(log.size()) - 3).address, backAddress(written - 1));
+            QCOMPARE(log.at(int(log.size()) - 2).address, backAddress(0));
             QCOMPARE(progress_.last(), written * unit);
         }
         QVERIFY(imageInPlace());
@@ -823,7 +878,7 @@ void EngineTest::spotCheck()
             return;
         happened = true;
         if (event.startsWith("stand"))
-            QThread::msleep(500);
+            clockNs_ += 500'000'000;
         if (event.endsWith("dip"))
             d.dip();
     };
@@ -860,10 +915,7 @@ void EngineTest::spotCheck()
             QVERIFY(readsEveryWord(log, 0, int(log.size()), job));
         return;
     }
-    if (readBackMaximum_ > 0) {
-        qInfo("a try timed out or a pass stood still on the busy machine: every word was read back");
-        return;
-    }
+    QCOMPARE(readBackMaximum_, 0);
     QVERIFY2(reads <= written / 64, qPrintable(QString::number(reads)));
     if (end == TransferEnd::Done)
         QCOMPARE(reads, written / 64);
@@ -872,7 +924,8 @@ void EngineTest::spotCheck()
 // The commit goes out one try at a time: after a try without its echo every
 // word written is read back, and only a drive that still holds them all gets
 // the commit again. "lost": the commit frames the drive does not hear;
-// "restart": its power dips just before the first commit frame.
+// "restart": its power dips right after the first commit frame, which it did
+// not hear.
 void EngineTest::commitTries_data()
 {
     QTest::addColumn<Job>("job");
@@ -884,9 +937,9 @@ void EngineTest::commitTries_data()
     QTest::newRow("parameters, a commit frame lost once") << Job::Parameters << 1 << false << done;
     QTest::newRow("firmware, a commit frame lost once") << Job::Firmware << 1 << false << done;
     QTest::newRow("parameters, the commit heard after a silence") << Job::Parameters << 2 << false << done;
-    QTest::newRow("parameters, a restart just before the commit")
+    QTest::newRow("parameters, a restart at the commit")
         << Job::Parameters << 1 << true << TransferEnd::LinkLost;
-    QTest::newRow("firmware, a restart just before the commit")
+    QTest::newRow("firmware, a restart at the commit")
         << Job::Firmware << 1 << true << TransferEnd::LinkLost;
 }
 
@@ -905,21 +958,17 @@ void EngineTest::commitTries()
     f.count = lost;
     f.address = 789;
     d.setFault(f);
-    // The last pass before the commit: the spot check's last word's.
-    const int maximum = job == Job::Firmware ? 20480 : 3072;
-    const int spots = (job == Job::Firmware ? 10240 : 2048) / 64;
+    // The event pass after the first commit try.
     bool dipped = false;
-    onProgress_ = [&](int v) {
-        if (!restart || dipped || readBackMaximum_ > 0 || v != maximum || progress_.count(maximum) != 1 + spots)
+    onProgress_ = [&](int) {
+        if (!restart || dipped || d.requests().constLast().address != 789)
             return;
         dipped = true;
         d.dip();
     };
 
     const TransferOutcome out = run(job, 0);
-    if (restart && !dipped)
-        QSKIP("a try timed out or a pass stood still on the busy machine: every word was read back before the "
-              "commit, and the dip came too late");
+    QCOMPARE(dipped, restart);
     QCOMPARE(out.end, end);
     const QList<hxsim::Request> log = d.requests();
     QList<int> commitAt;
@@ -949,6 +998,290 @@ void EngineTest::commitTries()
     QCOMPARE(d.commits().size(), 1);
     QCOMPARE(d.power(), Power::On);
     QVERIFY(imageInPlace(job));
+}
+
+// Nothing runs between the last check and the commit: the earliest word
+// written that is not 0 is read last, and the commit frame follows its answer
+// with no event pass between. "dip after spot read N": the drive's power dips
+// in the event pass after the spot check's N-th read (of 32 or 160), if one
+// runs there; "held": the machine holds the program 0.5 s between the last
+// read's answer and the commit frame (the engine's clock moves on), "and a
+// dip": the drive dips meanwhile.
+void EngineTest::lastReadBeforeCommit_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<int>("afterRead"); // -1: none
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("dip");
+    QTest::addColumn<bool>("dipped");   // the dip came
+    QTest::addColumn<int>("reads");     // of working memory
+    QTest::addColumn<TransferEnd>("end");
+
+    const auto done = TransferEnd::Done;
+    const auto lost = TransferEnd::LinkLost;
+    QTest::newRow("parameters, a dip after spot read 31") << Job::Parameters << 31 << false << true << true << 32 << lost;
+    QTest::newRow("parameters, a dip after spot read 32") << Job::Parameters << 32 << false << true << false << 32 << done;
+    QTest::newRow("firmware, a dip after spot read 159") << Job::Firmware << 159 << false << true << true << 160 << lost;
+    QTest::newRow("firmware, a dip after spot read 160") << Job::Firmware << 160 << false << true << false << 160 << done;
+    QTest::newRow("parameters, held") << Job::Parameters << -1 << true << false << false << 33 << done;
+    QTest::newRow("parameters, held, and a dip") << Job::Parameters << -1 << true << true << true << 33 << lost;
+    QTest::newRow("firmware, held, and a dip") << Job::Firmware << -1 << true << true << true << 161 << lost;
+}
+
+void EngineTest::lastReadBeforeCommit()
+{
+    QFETCH(Job, job);
+    QFETCH(int, afterRead);
+    QFETCH(bool, held);
+    QFETCH(bool, dip);
+    QFETCH(bool, dipped);
+    QFETCH(int, reads);
+    QFETCH(TransferEnd, end);
+
+    hxsim::Drive& d = link_->drive();
+    d.setPower(Power::Download);
+    const int first = job == Job::Firmware ? 0x9000 : 0xBC00; // the earliest written, not 0
+    const int maximum = job == Job::Firmware ? 20480 : 3072;
+    const int spots = (job == Job::Firmware ? 10240 : 2048) / 64;
+    bool happened = false;
+    // The passes at the full bar: the last word's, then one after each spot
+    // read that has one.
+    onProgress_ = [&](int v) {
+        if (afterRead < 0 || happened || readBackMaximum_ > 0 || v != maximum
+            || progress_.count(maximum) != 1 + afterRead)
+            return;
+        happened = true;
+        d.dip();
+    };
+    // The hold comes after the first look at the clock once the spot
+    // check's last read came back (the one that takes its answer's time),
+    // before the next look.
+    bool answered = false;
+    onClock_ = [&] {
+        if (!held || happened)
+            return;
+        if (answered) {
+            happened = true;
+            clockNs_ += 500'000'000;
+            if (dip)
+                d.dip();
+            return;
+        }
+        if (progress_.count(maximum) < spots)
+            return;
+        const QList<hxsim::Request> log = d.requests();
+        const hxsim::Request& last = log.last();
+        answered = !last.write && last.address == first && last.answered;
+    };
+
+    const TransferOutcome out = run(job, 0);
+    QCOMPARE(happened && dip, dipped);
+    QCOMPARE(out.end, end);
+    QCOMPARE(readBackMaximum_, 0);
+    const QList<hxsim::Request> log = d.requests();
+    int n = 0;
+    for (const hxsim::Request& r : log)
+        n += !r.write && !r.nonVolatile;
+    QCOMPARE(n, reads);
+    if (end == TransferEnd::Done) {
+        // The earliest word, read once more after a hold, right before the
+        // commit.
+        QCOMPARE(d.commits().size(), 1);
+        QVERIFY(imageInPlace(job));
+        QCOMPARE(log.last().address, 789);
+        for (int i = 2; i <= (held ? 3 : 2); ++i) {
+            QCOMPARE(log.at(int(log.size()) - i).address, first);
+            QVERIFY(!log.at(int(log.size()) - i).write);
+        }
+        return;
+    }
+    // The earliest word read back 0: nothing committed, nothing sent to word
+    // 789.
+    QCOMPARE(out.loss, LinkLoss::WordsLost);
+    QCOMPARE(out.result, QString("Verify error"));
+    QCOMPARE(out.address, first);
+    QCOMPARE(log.last().address, first);
+    QVERIFY(d.commits().isEmpty());
+    for (const hxsim::Request& r : log)
+        QVERIFY(r.address != 789);
+}
+
+// A whole read-back (the run stood still during the writes) whose drive dips
+// while the last 256 words written, all 0, are read back: they compare
+// equal with a cleared memory, and the read-back's last read, the earliest
+// word written that is not 0, finds the words gone.
+void EngineTest::dipInZeroTail_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<int>("backWord"); // of the read-back, the dip after it
+
+    QTest::newRow("parameters") << Job::Parameters << 1024 + 900;
+    QTest::newRow("firmware") << Job::Firmware << 10100;
+}
+
+void EngineTest::dipInZeroTail()
+{
+    QFETCH(Job, job);
+    QFETCH(int, backWord);
+
+    hxsim::Drive& d = link_->drive();
+    d.setPower(Power::Download);
+    d.setRequestLogLimit(40000);
+    const int written = job == Job::Firmware ? 10240 : 2048;
+    const int unit = job == Job::Firmware ? 2 : 1;
+    for (int k = 768; k < 1024; ++k)
+        image_[k] = 0;
+    for (int j = 10240 - 256; j < 10240; ++j)
+        firmware_[j] = 0;
+    bool stood = false;
+    bool dipped = false;
+    onProgress_ = [&](int v) {
+        if (!stood && readBackMaximum_ == 0 && v == 1000 * unit) {
+            stood = true;
+            clockNs_ += 500'000'000;
+        }
+        if (!dipped && readBackMaximum_ > 0 && v == (backWord + 1) * unit) {
+            dipped = true;
+            d.dip();
+        }
+    };
+
+    const TransferOutcome out = run(job, 0);
+    QVERIFY(dipped);
+    QCOMPARE(readBackPasses_, 1);
+    QCOMPARE(out.end, TransferEnd::LinkLost);
+    QCOMPARE(out.loss, LinkLoss::WordsLost);
+    QCOMPARE(out.result, QString("Verify error"));
+    const int first = job == Job::Firmware ? 0x9000 : 0xBC00;
+    QCOMPARE(out.address, first);
+    const QList<hxsim::Request> log = d.requests();
+    QVERIFY(d.commits().isEmpty());
+    for (const hxsim::Request& r : log)
+        QVERIFY(r.address != 789);
+    // Every word read back, then the earliest.
+    int reads = 0;
+    for (const hxsim::Request& r : log)
+        reads += !r.write && !r.nonVolatile;
+    QCOMPARE(reads, written + 1);
+    QCOMPARE(log.last().address, first);
+    QVERIFY(!log.last().write && log.last().answered);
+}
+
+// A whole read-back (the run stood still during the writes) on a line that
+// loses one answer in each stretch of 300 words: each read that met the
+// silence is followed by a read of the earliest word written, which still
+// holds, and the read-back goes on; the download is committed.
+void EngineTest::lostAnswerPerStretch_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::newRow("parameters") << Job::Parameters;
+    QTest::newRow("firmware") << Job::Firmware;
+}
+
+void EngineTest::lostAnswerPerStretch()
+{
+    QFETCH(Job, job);
+
+    hxsim::Drive& d = link_->drive();
+    d.setPower(Power::Download);
+    d.setRequestLogLimit(40000);
+    const int written = job == Job::Firmware ? 10240 : 2048;
+    const int unit = job == Job::Firmware ? 2 : 1;
+    const QList<int> addresses = writtenAddresses(job);
+    QSet<int> silent; // their first read gets no answer
+    for (int j = 150; j < written; j += 300) {
+        hxsim::Fault f;
+        f.kind = FaultKind::Silent;
+        f.count = 1;
+        f.address = addresses.at(j);
+        f.pass = 1; // its write goes through
+        d.addFault(f);
+        silent.insert(addresses.at(j));
+    }
+    bool stood = false;
+    onProgress_ = [&](int v) {
+        if (!stood && readBackMaximum_ == 0 && v == 1000 * unit) {
+            stood = true;
+            clockNs_ += 500'000'000;
+        }
+    };
+
+    const TransferOutcome out = run(job, 0);
+    QCOMPARE(out.end, TransferEnd::Done);
+    QCOMPARE(readBackPasses_, 1);
+    QCOMPARE(d.commits().size(), 1);
+    QVERIFY(imageInPlace(job));
+    QVERIFY(d.faults().isEmpty());
+    const QList<hxsim::Request> log = d.requests();
+    QList<hxsim::Request> reads;
+    for (const hxsim::Request& r : log)
+        if (!r.write && !r.nonVolatile)
+            reads << r;
+    // Each word once, a lost answer's word twice and the earliest after
+    // it, then the earliest once more.
+    const int lostAnswers = int(silent.size());
+    QCOMPARE(int(reads.size()), written + 2 * lostAnswers + 1);
+    const int first = addresses.first();
+    for (int i = 0; i + 1 < reads.size(); ++i) {
+        if (!reads.at(i).answered) {
+            QVERIFY(silent.contains(reads.at(i).address));
+            QCOMPARE(reads.at(i + 1).address, reads.at(i).address);
+            QCOMPARE(reads.at(i + 2).address, first);
+        }
+    }
+    QCOMPARE(reads.last().address, first);
+    QCOMPARE(log.last().address, 789);
+}
+
+// A cancel (Yes to the close question) after a commit try that got no echo,
+// between the tries or during the read-back after one: the drive may have
+// taken the commit, and the outcome says so. Before the first try it does
+// not.
+void EngineTest::cancelAfterUnechoedCommit_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<int>("backWord"); // of the read-back after the try; -1: the pass right after it
+    QTest::addColumn<bool>("beforeCommit");
+
+    QTest::newRow("parameters, between the tries") << Job::Parameters << -1 << false;
+    QTest::newRow("parameters, during the read-back after a try") << Job::Parameters << 1000 << false;
+    QTest::newRow("firmware, during the read-back after a try") << Job::Firmware << 5000 << false;
+    QTest::newRow("parameters, during the spot check") << Job::Parameters << -1 << true;
+}
+
+void EngineTest::cancelAfterUnechoedCommit()
+{
+    QFETCH(Job, job);
+    QFETCH(int, backWord);
+    QFETCH(bool, beforeCommit);
+
+    hxsim::Drive& d = link_->drive();
+    d.setPower(Power::Download);
+    d.setRequestLogLimit(40000);
+    Fault f;
+    f.kind = FaultKind::Silent;
+    f.count = 1;
+    f.address = 789;
+    d.setFault(f);
+    const int maximum = job == Job::Firmware ? 20480 : 3072;
+    const int unit = job == Job::Firmware ? 2 : 1;
+    bool tried = false;
+    cancelled_ = [&] {
+        if (beforeCommit)
+            return progress_.count(maximum) == 5;
+        tried = tried || d.requests().constLast().address == 789;
+        return tried && (backWord < 0 || (readBackMaximum_ > 0 && progress_.last() == (backWord + 1) * unit));
+    };
+
+    const TransferOutcome out = run(job, 0);
+    QCOMPARE(out.end, TransferEnd::Cancelled);
+    QCOMPARE(out.commitUnconfirmed, !beforeCommit);
+    QVERIFY(d.commits().isEmpty());
+    int commitFrames = 0;
+    for (const hxsim::Request& r : d.requests())
+        commitFrames += r.address == 789;
+    QCOMPARE(commitFrames, beforeCommit ? 0 : 1);
+    QCOMPARE(d.power(), Power::Download);
 }
 
 QTEST_GUILESS_MAIN(EngineTest)

@@ -23,6 +23,8 @@ private slots:
     void pictures();
     void firmwareRefusals_data();
     void firmwareRefusals();
+    void wordsLost_data();
+    void wordsLost();
 };
 
 void MessagesTest::messages_data()
@@ -182,6 +184,53 @@ void MessagesTest::firmwareRefusals()
     r.bytes = bytes;
     MsgSeam seam;
     hx::ShowFirmwareRefusal("/x/a.hex", r);
+    QCOMPARE(seam.boxes.size(), 1);
+    QCOMPARE(seam.boxes.first().title, QString("HX4400 Loader"));
+    QCOMPARE(seam.boxes.first().icon, MsgIcon::Critical);
+    QCOMPARE(seam.boxes.first().text, text);
+    hx::LanguageIndex = 0;
+}
+
+// The lost-words message says what the read-back found: a word that read
+// back different from a drive that answered, a drive that stopped answering,
+// or answers the line garbled.
+void MessagesTest::wordsLost_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("read back different, English")
+        << 1 << "Verify error"
+        << "The drive's memory no longer holds the words written to it, and the download was not put in place.\r"
+           "Repeat the download.";
+    QTest::newRow("read back different, Italian")
+        << 0 << "Verify error"
+        << QString::fromUtf8("La memoria dell'azionamento non contiene più i dati scritti, e il download non è "
+                             "stato applicato.\rRipetere il download.");
+    QTest::newRow("no answer, English")
+        << 1 << "Timeout error"
+        << "The drive stopped answering while the words written to it were read back, and the download was not "
+           "put in place.\rRepeat the download.";
+    QTest::newRow("no answer, Italian")
+        << 0 << "Timeout error"
+        << QString::fromUtf8("L'azionamento ha smesso di rispondere mentre i dati scritti venivano riletti, e il "
+                             "download non è stato applicato.\rRipetere il download.");
+    QTest::newRow("answers garbled, English")
+        << 1 << "Checksum error"
+        << "The words written to the drive could not be read back (Checksum error), and the download was not put "
+           "in place.\rRepeat the download.";
+}
+
+void MessagesTest::wordsLost()
+{
+    QFETCH(int, language);
+    QFETCH(QString, result);
+    QFETCH(QString, text);
+
+    hx::LanguageIndex = language;
+    MsgSeam seam;
+    hx::ShowDownloadWordsLost(result);
     QCOMPARE(seam.boxes.size(), 1);
     QCOMPARE(seam.boxes.first().title, QString("HX4400 Loader"));
     QCOMPARE(seam.boxes.first().icon, MsgIcon::Critical);
