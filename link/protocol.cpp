@@ -168,6 +168,7 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     // late.
     port.watchInput(std::chrono::steady_clock::now() + std::chrono::nanoseconds(kAnswerTimeoutNs));
     QByteArray received;
+    qsizetype early = 0; // bytes dropped before the frame left
     bool lateLook = false;
     for (;;) {
         // The time is judged before each read, and what came in by then
@@ -178,6 +179,17 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
         const qint64 elapsed = g_answerClock ? g_answerClock(clock) : clock.nsecsElapsed();
         QByteArray chunk;
         port.Input(chunk);
+        // Input that came in before the frame left keeps the waits from
+        // sending it (a busy machine held the program up between the flush
+        // and the wait, or the drive streams): that input is no answer to
+        // it, and is dropped. Taken as one, it would end the try with its
+        // frame still queued, and the next try's flush would drop the frame:
+        // a try that never reached the drive.
+        int queued = 0;
+        if (port.OutBufferCount(queued) && queued > 0) {
+            early += chunk.size();
+            chunk.clear();
+        }
         received.append(chunk);
         if (received.size() >= 6) {
             lateLook = AnswerTimedOut(elapsed);
@@ -195,9 +207,10 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     }
     // An answer taken only after the time was up, which had not all come in
     // by then, came late: the try counts as timed out. (-1: the watch had no
-    // count, as when the time was up only on the test's clock.)
+    // count, as when the time was up only on the test's clock; what came
+    // before the frame left is no part of the answer.)
     const qsizetype inTime = port.endInputWatch();
-    if (lateLook && inTime >= 0 && inTime < 6)
+    if (lateLook && inTime >= 0 && inTime - early < 6)
         ++g_timeouts;
 
     if (writeFlag) {

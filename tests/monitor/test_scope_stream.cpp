@@ -145,25 +145,32 @@ private slots:
     // graph: the first screen of the ramp counts up by one from sample to
     // sample (a screen of "2 S", or of "200 mS" for the rows of many starts,
     // which holds the first 200 ms after the start, where a late echo would
-    // come).
+    // come). Every try goes out, although samples come in between its flush
+    // and its frame (a busy machine holding the program up there, or a
+    // dense stream): what comes before the frame leaves is no answer to it,
+    // and a try that ended on it would leave its frame queued for the next
+    // try's flush to drop.
     void startEchoesAmongTheSamples_data()
     {
         QTest::addColumn<int>("echoMs");
         QTest::addColumn<int>("baud"); // 0: unpaced
+        QTest::addColumn<int>("sampleUs"); // 0: the drive's own sample time
         QTest::addColumn<int>("timePair"); // the time base's knob pair
         QTest::addColumn<int>("screenSize"); // its screen in samples
         QTest::addColumn<int>("tries"); // start requests; 0: two or more
         QTest::addColumn<int>("starts");
-        QTest::newRow("start echoed 200 ms late") << 200 << 0 << 7 << 1954 << 6 << 1;
-        QTest::newRow("start echoed 100 ms late") << 100 << 0 << 7 << 1954 << 6 << 1;
-        QTest::newRow("start echoed 10 ms late, 19200 baud, 10 starts") << 10 << 19200 << 4 << 196 << 0 << 10;
-        QTest::newRow("start echoed 15 ms late, 19200 baud, 10 starts") << 15 << 19200 << 4 << 196 << 0 << 10;
-        QTest::newRow("start echoed 20 ms late, 19200 baud, 10 starts") << 20 << 19200 << 4 << 196 << 0 << 10;
+        QTest::newRow("start echoed 200 ms late") << 200 << 0 << 0 << 7 << 1954 << 6 << 1;
+        QTest::newRow("start echoed 100 ms late") << 100 << 0 << 0 << 7 << 1954 << 6 << 1;
+        QTest::newRow("start echoed 200 ms late, a sample every 20 us") << 200 << 0 << 20 << 7 << 1954 << 6 << 1;
+        QTest::newRow("start echoed 10 ms late, 19200 baud, 10 starts") << 10 << 19200 << 0 << 4 << 196 << 0 << 10;
+        QTest::newRow("start echoed 15 ms late, 19200 baud, 10 starts") << 15 << 19200 << 0 << 4 << 196 << 0 << 10;
+        QTest::newRow("start echoed 20 ms late, 19200 baud, 10 starts") << 20 << 19200 << 0 << 4 << 196 << 0 << 10;
     }
     void startEchoesAmongTheSamples()
     {
         QFETCH(int, echoMs);
         QFETCH(int, baud);
+        QFETCH(int, sampleUs);
         QFETCH(int, timePair);
         QFETCH(int, screenSize);
         QFETCH(int, tries);
@@ -171,6 +178,8 @@ private slots:
         ScopeFixture fx(Case::LateEcho, echoMs);
         QVERIFY(fx.ok);
         fx.link.sim.server().setBaud(baud);
+        if (sampleUs)
+            fx.stream.setSampleUs(sampleUs);
         for (int attempt = 1; attempt <= starts; ++attempt) {
             const QByteArray when = "start " + QByteArray::number(attempt) + " of " + QByteArray::number(starts);
             fx.drive().clearRequests();

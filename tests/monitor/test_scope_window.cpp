@@ -5,6 +5,7 @@
 // window's height, the three modes against a streaming drive, and run, hold
 // and acquire.
 #include "scopefixture.h"
+#include "support/wheel.h"
 #include "widgets/chart.h"
 #include "widgets/knob.h"
 
@@ -15,7 +16,6 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QtTest>
 
 using namespace hx;
@@ -465,14 +465,24 @@ private slots:
         w->CWKnob2->setFocus(Qt::TabFocusReason);
         QTest::mouseClick(w->CWGraph1, Qt::LeftButton, {}, QPoint(5, 5)); // the cursor leads
         QVERIFY(!TriggerKnobActive);
-        const QPoint centre = w->CWKnob2->rect().center();
         if (how.startsWith("wheel")) {
+            // Through the window system, one notch at a time, over the
+            // knob's centre. The oscilloscope reaches past the main window
+            // as the offscreen screen sizes it: the main window grows to
+            // hold it, as on a desktop's screen, so that the knob lies
+            // under the wheel.
+            QWidget* main = w->window();
+            const QPoint corner = w->mapTo(main, QPoint(w->width(), w->height())) + QPoint(40, 40);
+            main->resize(main->size().expandedTo(QSize(corner.x(), corner.y())));
+            const QPoint centre = w->CWKnob2->mapTo(main, w->CWKnob2->rect().center());
+            QTRY_COMPARE(main->childAt(centre), static_cast<QWidget*>(w->CWKnob2));
             const bool down = how.endsWith("down");
-            for (int notch = 0; notch < (down ? 2 : 10); ++notch) {
-                QWheelEvent wheel(centre, w->CWKnob2->mapToGlobal(centre), QPoint(), QPoint(0, down ? -120 : 120),
-                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(w->CWKnob2, &wheel);
-            }
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus != w->CWKnob2);
+            for (int notch = 0; notch < (down ? 2 : 10); ++notch)
+                QVERIFY(hxtest::TurnWheel(w->CWKnob2, down ? -1 : 1));
+            // The wheel takes the lead, not the focus.
+            QCOMPARE(QApplication::focusWidget(), focus);
         } else if (how == "key") {
             QTest::keyClick(w->CWKnob2, Qt::Key_Up);
         } else {
