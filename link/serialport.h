@@ -116,6 +116,9 @@ private:
     bool readDevice(QByteArray& bytes, qsizetype limit = -1);
     // Waits up to msecs for input on the open port; true when some is there.
     bool waitAndLook(int msecs);
+    // Waits up to msecs, reading nothing, until input waits on the open
+    // port's line or the line fails; sends queued output meanwhile.
+    void waitForLine(int msecs);
     void hangUp(const QString& why);
     // Polled: turns the port object's read notifier off.
     void stopListening();
