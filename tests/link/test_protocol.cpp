@@ -412,6 +412,7 @@ private slots:
         QFETCH(int, tries);
         hxtest::SimLink link;
         QVERIFY(link.start());
+        QVERIFY(link.warmUp());
         QVERIFY(link.open());
         link.drive().setWord(300, 1234);
         hxsim::Fault late;
@@ -702,6 +703,7 @@ private slots:
         QFETCH(QByteArray, stale);
         hxtest::SimLink link;
         QVERIFY(link.start());
+        QVERIFY(link.warmUp());
         QVERIFY(link.open());
         link.drive().setWord(300, 1234);
         QVERIFY(link.sim.server().sendUnasked(stale));
@@ -864,6 +866,7 @@ private slots:
         QFETCH(int, timeouts);
         hxtest::SimLink link;
         QVERIFY(link.start());
+        QVERIFY(link.warmUp());
         QVERIFY(link.open());
         hxsim::Fault f;
         f.kind = hxsim::FaultKind(kind);
