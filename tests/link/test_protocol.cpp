@@ -126,6 +126,18 @@ bool BlockedIn(pid_t tid, long& call, QList<quint64>& args)
     return true;
 }
 
+// A poll with a time to run (not a look of 0 ms).
+bool IsTimedPoll(long call, const QList<quint64>& args)
+{
+#ifdef SYS_poll
+    return call == SYS_poll && args.at(2) != 0;
+#else
+    Q_UNUSED(call);
+    Q_UNUSED(args);
+    return false;
+#endif
+}
+
 // Holds the program's own thread inside its wait for the answer, as a busy
 // machine may, with no seam in the program: once the drive has taken the
 // first frame and the thread blocks waiting on the line, a signal directed
@@ -151,8 +163,7 @@ public:
                     return;
                 long call = -1;
                 QList<quint64> args;
-                if (BlockedIn(tid_, call, args)
-                    && ((call == SYS_poll && args.at(2) != 0) || call == SYS_ppoll))
+                if (BlockedIn(tid_, call, args) && (IsTimedPoll(call, args) || call == SYS_ppoll))
                     break;
                 QThread::usleep(200);
             }
@@ -628,6 +639,9 @@ private slots:
             timeouts = TimeoutsOfLastCall();
             QVERIFY(held.held);
         } else {
+            QFile calls(QStringLiteral("/proc/self/task/%1/syscall").arg(gettid()));
+            if (!calls.open(QIODevice::ReadOnly))
+                QSKIP("the system does not tell which call a thread is blocked in");
             QElapsedTimer clock;
             clock.start();
             HoldInsideTheWait held(link.drive(), 1300);
