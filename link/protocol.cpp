@@ -164,12 +164,12 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     clock.start();
     // What had come in when the answer time was up is counted at that moment
     // whatever the program does then: a program held up past it by a busy
-    // machine still tells an answer that came in time from one that came
-    // late.
+    // machine (inside the wait, or between a look at the clock and the read
+    // that follows it) still tells an answer that came in time from one that
+    // came late.
     port.watchInput(std::chrono::steady_clock::now() + std::chrono::nanoseconds(kAnswerTimeoutNs));
     QByteArray received;
     qsizetype early = 0; // bytes dropped before the frame left
-    bool lateLook = false;
     for (;;) {
         // The time is judged before each read, and what came in by then
         // counts: on a busy machine the program may get to an answer only
@@ -191,10 +191,8 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
             chunk.clear();
         }
         received.append(chunk);
-        if (received.size() >= 6) {
-            lateLook = AnswerTimedOut(elapsed);
+        if (received.size() >= 6)
             break;
-        }
         // Nothing can arrive on a closed port: no point in waiting the time
         // out.
         if (AnswerTimedOut(elapsed) || !port.PortOpen()) {
@@ -205,12 +203,15 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
         const qint64 leftNs = std::max<qint64>(0, kAnswerTimeoutNs - clock.nsecsElapsed());
         port.waitForInput(static_cast<int>((leftNs + 999'999) / 1'000'000));
     }
-    // An answer taken only after the time was up, which had not all come in
-    // by then, came late: the try counts as timed out. (-1: the watch had no
-    // count, as when the time was up only on the test's clock; what came
-    // before the frame left is no part of the answer.)
+    // An answer that had not all come in when the time was up came late: the
+    // try counts as timed out. The count at that moment alone decides, not
+    // the clock read before the read that took the answer (the program may
+    // have been held up between the two). (-1: the watch had no count, as
+    // when the answer was taken before the time was up, or the time was up
+    // only on the test's clock; what came before the frame left is no part
+    // of the answer.)
     const qsizetype inTime = port.endInputWatch();
-    if (lateLook && inTime >= 0 && inTime - early < 6)
+    if (inTime >= 0 && inTime - early < 6)
         ++g_timeouts;
 
     if (writeFlag) {

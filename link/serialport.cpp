@@ -39,9 +39,11 @@ QString canonicalDevice(const QString& path)
 // A watch of the line (watchInput): the helper thread and what it counts.
 // The helper lives as long as the port control and sleeps between watches,
 // so a request costs two wake-ups of it, not a thread of its own. The
-// program's thread holds the lock while it reads or waits on the port, so
-// that the helper never counts bytes on their way from the line into the
-// program.
+// program's thread holds the lock only while it reads from the port (taking
+// bytes from the line and noting them), so that the helper never counts
+// bytes on their way from the line into the program; it waits for input
+// without the lock, so a program held up inside a wait never holds the
+// helper's look back.
 struct SerialPortControl::Watch {
     std::recursive_mutex lock;
     std::condition_variable_any wake;   // the helper sleeps on it
@@ -485,11 +487,40 @@ bool SerialPortControl::waitForInput(int msecs)
 {
     if (!PortOpen())
         return false;
+    // The blocking part without the watch's lock: however long the
+    // program's thread is held up in it, the helper looks at its moment.
+    if (msecs > 0 && port_->bytesAvailable() == 0)
+        waitForLine(msecs);
+    // The look that takes the input into the port object, with the lock.
     const auto lock = LockWatch(watch_);
-    const bool arrived = waitAndLook(msecs);
+    const bool arrived = PortOpen() && waitAndLook(0);
     if (watching_)
-        watch_->held = port_ ? port_->bytesAvailable() : 0;
+        watch_->held = PortOpen() ? port_->bytesAvailable() : 0;
     return arrived;
+}
+
+void SerialPortControl::waitForLine(int msecs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(msecs);
+    const int fd = static_cast<int>(port_->handle());
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return;
+        // As the port object's own wait: queued output goes out while no
+        // input waits; input, or a line that reports a failure, ends it.
+        const bool sending = port_->bytesToWrite() > 0;
+        pollfd pfd{fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+        const int n = ::poll(&pfd, 1, static_cast<int>(left.count()));
+        if (n < 0 && errno == EINTR)
+            continue; // a signal: the rest of the time
+        if (n <= 0 || (pfd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0)
+            return;
+        if ((pfd.revents & POLLOUT) != 0 && !port_->flush()) {
+            lineLost();
+            return;
+        }
+    }
 }
 
 void SerialPortControl::watchInput(std::chrono::steady_clock::time_point at)

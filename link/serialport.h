@@ -65,7 +65,9 @@ public:
     bool waitForInput(int msecs);
 
     // A look at the line at a given moment, whatever the program's own
-    // thread is doing then (a busy machine may hold it up past that moment):
+    // thread is doing then (a busy machine may hold it up past that moment,
+    // inside a wait as well; only a read that is taking bytes from the line
+    // at that moment makes the look wait for its end):
     // from watchInput() on, a helper thread counts at the moment `at` the
     // bytes that have come in since the last Input (those that Input and the
     // waits took in since then and those still waiting). endInputWatch() ends
@@ -116,6 +118,9 @@ private:
     bool readDevice(QByteArray& bytes, qsizetype limit = -1);
     // Waits up to msecs for input on the open port; true when some is there.
     bool waitAndLook(int msecs);
+    // Waits up to msecs, reading nothing, until input waits on the open
+    // port's line or the line fails; sends queued output meanwhile.
+    void waitForLine(int msecs);
     void hangUp(const QString& why);
     // Polled: turns the port object's read notifier off.
     void stopListening();

@@ -7,10 +7,18 @@
 #include "platform/messagebox.h"
 #include "support/simlink.h"
 
+#include <QFile>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <limits>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace hx;
 
@@ -47,6 +55,140 @@ public:
 
     bool held = false;
     qint64 answerAtMs = -1;
+};
+
+// Holds the program up between its look at the clock and the read that
+// follows it: the first look reads the time since the frame, then waits
+// until the drive's answer waits on the line and more than holdMs have
+// passed since the frame (at most 10 s), and gives the time read before.
+class HoldAfterTheClock {
+public:
+    explicit HoldAfterTheClock(qint64 holdMs)
+    {
+        SetAnswerClock([this, holdMs](const QElapsedTimer& sinceFrame) {
+            const qint64 looked = sinceFrame.nsecsElapsed();
+            if (!held) {
+                held = true;
+                for (;;) {
+                    int waiting = 0;
+                    MSComm1().InBufferCount(waiting);
+                    if ((waiting >= 6 && sinceFrame.elapsed() > holdMs) || sinceFrame.elapsed() > 10000)
+                        break;
+                    QThread::msleep(1);
+                }
+            }
+            return looked;
+        });
+    }
+    ~HoldAfterTheClock() { SetAnswerClock({}); }
+    HoldAfterTheClock(const HoldAfterTheClock&) = delete;
+    HoldAfterTheClock& operator=(const HoldAfterTheClock&) = delete;
+
+    bool held = false;
+};
+
+// The moment (CLOCK_MONOTONIC, ns) until which the signal handler below
+// holds the thread it interrupts.
+std::atomic<qint64> g_holdUntilNs{0};
+
+void SleepUntilHeld(int)
+{
+    const int saved = errno;
+    const qint64 until = g_holdUntilNs.load();
+    const timespec t{static_cast<time_t>(until / 1'000'000'000), static_cast<long>(until % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+    errno = saved;
+}
+
+qint64 MonotonicNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The system call that a thread of this process is blocked in: its number
+// and its first three arguments; false when it runs (or is not in one).
+bool BlockedIn(pid_t tid, long& call, QList<quint64>& args)
+{
+    QFile f(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+    bool ok = false;
+    call = fields.value(0).toLong(&ok);
+    if (!ok || call < 0 || fields.size() < 4)
+        return false;
+    args.clear();
+    for (int i = 1; i <= 3; ++i)
+        args << fields.at(i).toULongLong(nullptr, 16);
+    return true;
+}
+
+// A poll with a time to run (not a look of 0 ms).
+bool IsTimedPoll(long call, const QList<quint64>& args)
+{
+#ifdef SYS_poll
+    return call == SYS_poll && args.at(2) != 0;
+#else
+    Q_UNUSED(call);
+    Q_UNUSED(args);
+    return false;
+#endif
+}
+
+// Holds the program's own thread inside its wait for the answer, as a busy
+// machine may, with no seam in the program: once the drive has taken the
+// first frame and the thread blocks waiting on the line, a signal directed
+// at it runs a handler that sleeps until holdMs after the frame.
+class HoldInsideTheWait {
+public:
+    HoldInsideTheWait(hxsim::Drive& drive, qint64 holdMs) : program_(pthread_self()), tid_(gettid())
+    {
+        struct sigaction act {};
+        act.sa_handler = SleepUntilHeld;
+        sigemptyset(&act.sa_mask);
+        act.sa_flags = 0; // no restart: the wait learns of the signal
+        sigaction(SIGUSR1, &act, &old_);
+        watcher_ = std::thread([this, &drive, holdMs] {
+            const qint64 start = MonotonicNs();
+            const auto passedMs = [start] { return (MonotonicNs() - start) / 1'000'000; };
+            while (drive.requests().isEmpty() && passedMs() < 10000 && !stop_)
+                QThread::usleep(200);
+            const qint64 frameNs = MonotonicNs();
+            // Blocked in a wait that has a time to run (not a look of 0 ms).
+            for (;;) {
+                if (stop_ || passedMs() > 10000)
+                    return;
+                long call = -1;
+                QList<quint64> args;
+                if (BlockedIn(tid_, call, args) && (IsTimedPoll(call, args) || call == SYS_ppoll))
+                    break;
+                QThread::usleep(200);
+            }
+            g_holdUntilNs = frameNs + holdMs * 1'000'000;
+            held = true;
+            pthread_kill(program_, SIGUSR1);
+        });
+    }
+    ~HoldInsideTheWait()
+    {
+        stop_ = true;
+        watcher_.join();
+        sigaction(SIGUSR1, &old_, nullptr);
+    }
+    HoldInsideTheWait(const HoldInsideTheWait&) = delete;
+    HoldInsideTheWait& operator=(const HoldInsideTheWait&) = delete;
+
+    std::atomic<bool> held{false};
+
+private:
+    pthread_t program_;
+    pid_t tid_;
+    struct sigaction old_ {};
+    std::atomic<bool> stop_{false};
+    std::thread watcher_;
 };
 
 // Every look at the line judged at the same time since the frame.
@@ -281,6 +423,7 @@ private slots:
         QFETCH(int, tries);
         hxtest::SimLink link;
         QVERIFY(link.start());
+        QVERIFY(link.warmUp());
         QVERIFY(link.open());
         link.drive().setWord(300, 1234);
         hxsim::Fault late;
@@ -454,16 +597,24 @@ private slots:
     // The program held up past the answer time, and the drive's answer came
     // only after that time, but before the program got to the line: the try
     // takes the answer (it can only answer this frame) and counts as timed
-    // out. The drive answers after 1 s, the program looks after 1.3 s.
+    // out. The drive answers after 1 s, the program goes on after 1.3 s:
+    // held at its look at the line, between its look at the clock (before
+    // the time was up) and the read that takes the answer, or inside its
+    // wait for the answer.
     void answerLateReadLate_data()
     {
         QTest::addColumn<bool>("write");
-        QTest::newRow("read") << false;
-        QTest::newRow("write") << true;
+        QTest::addColumn<QString>("hold");
+        QTest::newRow("read") << false << "look";
+        QTest::newRow("write") << true << "look";
+        QTest::newRow("read, held after the clock") << false << "clock";
+        QTest::newRow("read, held inside the wait") << false << "wait";
+        QTest::newRow("write, held inside the wait") << true << "wait";
     }
     void answerLateReadLate()
     {
         QFETCH(bool, write);
+        QFETCH(QString, hold);
         hxtest::SimLink link;
         QVERIFY(link.start());
         QVERIFY(link.warmUp());
@@ -477,11 +628,27 @@ private slots:
         link.drive().setFault(late);
         QString value = write ? "4321" : "", res;
         int timeouts = -1;
-        {
-            HoldAtFirstLook hold(1300);
+        if (hold == "look") {
+            HoldAtFirstLook held(1300);
             SendReceive(1, 300, write, true, value, res);
             timeouts = TimeoutsOfLastCall();
-            QVERIFY(hold.held);
+            QVERIFY(held.held);
+        } else if (hold == "clock") {
+            HoldAfterTheClock held(1300);
+            SendReceive(1, 300, write, true, value, res);
+            timeouts = TimeoutsOfLastCall();
+            QVERIFY(held.held);
+        } else {
+            QFile calls(QStringLiteral("/proc/self/task/%1/syscall").arg(gettid()));
+            if (!calls.open(QIODevice::ReadOnly))
+                QSKIP("the system does not tell which call a thread is blocked in");
+            QElapsedTimer clock;
+            clock.start();
+            HoldInsideTheWait held(link.drive(), 1300);
+            SendReceive(1, 300, write, true, value, res);
+            timeouts = TimeoutsOfLastCall();
+            QVERIFY(held.held);
+            QVERIFY2(clock.elapsed() >= 1300, "the program was held up");
         }
         QCOMPARE(res, kNoError);
         QCOMPARE(value, write ? QString("4321") : QString("1234"));
@@ -550,6 +717,7 @@ private slots:
         QFETCH(QByteArray, stale);
         hxtest::SimLink link;
         QVERIFY(link.start());
+        QVERIFY(link.warmUp());
         QVERIFY(link.open());
         link.drive().setWord(300, 1234);
         QVERIFY(link.sim.server().sendUnasked(stale));
@@ -712,6 +880,7 @@ private slots:
         QFETCH(int, timeouts);
         hxtest::SimLink link;
         QVERIFY(link.start());
+        QVERIFY(link.warmUp());
         QVERIFY(link.open());
         hxsim::Fault f;
         f.kind = hxsim::FaultKind(kind);

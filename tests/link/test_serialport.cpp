@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace hx;
 
@@ -21,6 +23,28 @@ bool StartOnCom1(hxsim::Simulator& sim)
         return false;
     qputenv("HXLOADER_COM1", sim.devicePath().toLocal8Bit());
     return true;
+}
+
+// The read system calls that this thread has made so far (the kernel's
+// count of them); -1 when the system does not keep one. One read of the
+// count file is itself one such call, counted in the next look.
+qint64 ReadCallsOfThisThread()
+{
+    const int fd = ::open("/proc/thread-self/io", O_RDONLY);
+    if (fd < 0)
+        return -1;
+    char text[1024];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    const QByteArray io(text, static_cast<qsizetype>(n));
+    const qsizetype at = io.indexOf("syscr:");
+    if (at < 0)
+        return -1;
+    bool ok = false;
+    const qint64 calls = io.mid(at + 6, io.indexOf('\n', at) - at - 6).trimmed().toLongLong(&ok);
+    return ok ? calls : -1;
 }
 
 } // namespace
@@ -191,6 +215,107 @@ private slots:
         QVERIFY(got.size() > 1000);
         for (int i = 1; i < got.size(); ++i)
             QVERIFY(static_cast<uint8_t>(got[i]) == static_cast<uint8_t>(static_cast<uint8_t>(got[i - 1]) + 1));
+    }
+
+    // A polled port is woken by no byte: the port object's own listening
+    // stays off while bytes stream in, from the open on, after a read that
+    // empties the port object's buffer and after the input is dropped. (The
+    // counter stands in for anyone who listens to the port object: it is
+    // told each time the port object has taken input in.)
+    void polledPortIsNotWokenByInput()
+    {
+        hxsim::Simulator sim;
+        QVERIFY(StartOnCom1(sim));
+        SerialPortControl port;
+        int told = 0;
+        port.setInputArrived([&] { ++told; });
+        port.setPolled(true);
+        QVERIFY(port.setPortOpen(true));
+        const auto stream = [&](const QByteArray& bytes) {
+            for (char c : bytes) {
+                if (!sim.server().sendUnasked(QByteArray(1, c)))
+                    return false;
+                QTest::qWait(20);
+            }
+            QTest::qWait(100);
+            return true;
+        };
+
+        QVERIFY(stream("open"));
+        QCOMPARE(told, 0);
+        QByteArray bytes;
+        QVERIFY(port.Input(bytes));
+        QCOMPARE(bytes, QByteArray("open"));
+
+        QVERIFY(stream("input"));
+        QCOMPARE(told, 0);
+        QVERIFY(port.setInBufferCount(0));
+        QVERIFY(port.Input(bytes));
+        QVERIFY(bytes.isEmpty());
+
+        QVERIFY(stream("dropped"));
+        QCOMPARE(told, 0);
+        QVERIFY(port.Input(bytes));
+        QCOMPARE(bytes, QByteArray("dropped"));
+    }
+
+    // What the port object took in before the port was polled comes first,
+    // before what waits on the device, and once it is taken the port object
+    // does not listen again.
+    void polledInputTakesThePortObjectsBytesFirst()
+    {
+        hxsim::Simulator sim;
+        QVERIFY(StartOnCom1(sim));
+        SerialPortControl port;
+        int told = 0;
+        port.setInputArrived([&] { ++told; });
+        QVERIFY(port.setPortOpen(true));
+        QVERIFY(sim.server().sendUnasked("ab"));
+        QVERIFY(port.waitForInput(2000)); // taken into the port object
+        port.setPolled(true);
+        QVERIFY(sim.server().sendUnasked("cd"));
+        int waiting = 0;
+        QTRY_VERIFY((port.InBufferCount(waiting), waiting == 4));
+        QTest::qWait(50);
+        told = 0;
+        QByteArray bytes;
+        QVERIFY(port.Input(bytes));
+        QCOMPARE(bytes, QByteArray("abcd"));
+
+        for (const char* more : {"e", "f", "g"}) {
+            QVERIFY(sim.server().sendUnasked(more));
+            QTest::qWait(30);
+        }
+        QTest::qWait(100);
+        QCOMPARE(told, 0);
+        QVERIFY(port.Input(bytes));
+        QCOMPARE(bytes, QByteArray("efg"));
+    }
+
+    // A polled read that gets less than it asked for has taken all that
+    // waited: it ends there, one read of the device, instead of asking
+    // again for what may come meanwhile.
+    void polledShortReadEndsTheRead()
+    {
+        if (ReadCallsOfThisThread() < 0)
+            QSKIP("the system keeps no count of a thread's reads");
+        hxsim::Simulator sim;
+        QVERIFY(StartOnCom1(sim));
+        SerialPortControl port;
+        port.setPolled(true);
+        QVERIFY(port.setPortOpen(true));
+        QVERIFY(sim.server().sendUnasked("abcdef"));
+        int waiting = 0;
+        QTRY_VERIFY((port.InBufferCount(waiting), waiting == 6));
+        // The cost of a look at the count itself.
+        const qint64 first = ReadCallsOfThisThread();
+        const qint64 look = ReadCallsOfThisThread() - first;
+        const qint64 before = ReadCallsOfThisThread();
+        QByteArray bytes;
+        QVERIFY(port.Input(bytes));
+        const qint64 after = ReadCallsOfThisThread();
+        QCOMPARE(bytes, QByteArray("abcdef"));
+        QCOMPARE(after - before - look, qint64(1));
     }
 
     // The program's two controls share the held-device guard: the
