@@ -57,6 +57,20 @@ FrontWindow* OpenFront()
     return w;
 }
 
+// The front panel open, its first screen read and its window active, so that
+// the keyboard's events reach it as a desktop's would; null when it is not.
+FrontWindow* OpenActiveFront()
+{
+    FrontWindow* w = OpenFront();
+    if (!w)
+        return nullptr;
+    w->Timer1_Timer();
+    if (!QTest::qWaitForWindowExposed(w->window()))
+        return nullptr;
+    w->window()->activateWindow();
+    return QTest::qWaitForWindowActive(w->window()) ? w : nullptr;
+}
+
 void Ticks(FrontWindow* w, int n)
 {
     for (int i = 0; i < n && Registry::instance().isOpen(win::FRONT); ++i)
@@ -414,11 +428,8 @@ private slots:
         QVERIFY(fx.ok);
         auto& panel = hxsim::FrontPanel::attach(fx.drive());
         panel.setLines("  Autophasing   ", "");
-        FrontWindow* w = OpenFront();
-        w->Timer1_Timer();
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
-        w->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        FrontWindow* w = OpenActiveFront();
+        QVERIFY(w);
         QWidget other;
         if (how == "deactivate") {
             other.show();
@@ -554,11 +565,8 @@ private slots:
         QVERIFY(fx.ok);
         auto& panel = hxsim::FrontPanel::attach(fx.drive());
         panel.setLines("HX4400 Rel.3.200", "     READY");
-        FrontWindow* w = OpenFront();
-        w->Timer1_Timer();
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
-        w->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        FrontWindow* w = OpenActiveFront();
+        QVERIFY(w);
         SphereButton* focused = w->CandySphere1[0];
         focused->setFocus();
         fx.drive().clearRequests();
@@ -601,11 +609,8 @@ private slots:
         LanguageIndex = 1;
         auto& panel = hxsim::FrontPanel::attach(fx.drive());
         panel.setLines("  Autophasing   ", "");
-        FrontWindow* w = OpenFront();
-        w->Timer1_Timer();
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
-        w->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        FrontWindow* w = OpenActiveFront();
+        QVERIFY(w);
         SphereButton* focused = w->CandySphere1[0];
         focused->setFocus();
         hxtest::DesktopKey space(Qt::Key_Space, " ", 65);
