@@ -406,19 +406,13 @@ const ProblemMessage kProblemMessages[] = {
 // the communication-error box is, in Italian or English only.
 void ShowMotorCutBox(const QString& series, const QString& code, int reached)
 {
-    if (LanguageIndex == 0)
-        MsgBox(QString::fromUtf8("ERRORE di comunicazione tra HX4400 e personal computer!!\r"
-                                 "Il motore %2 della serie %1 non è stato copiato per intero: "
-                                 "parole arrivate al drive %3 su 10.")
-                   .arg(series, code)
-                   .arg(reached),
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Errore di comunicazione"));
-    else if (LanguageIndex == 1)
-        MsgBox(QStringLiteral("Communication error between HX4400 and PC!!\r"
-                              "Motor %2 of series %1 was not copied whole: %3 of its 10 words reached the drive.")
-                   .arg(series, code)
-                   .arg(reached),
-               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Communication Error"));
+    ShowLinkErrorBoxWith(QString::fromUtf8("Il motore %2 della serie %1 non è stato copiato per intero: "
+                                           "parole arrivate al drive %3 su 10.")
+                             .arg(series, code)
+                             .arg(reached),
+                         QStringLiteral("Motor %2 of series %1 was not copied whole: %3 of its 10 words reached the drive.")
+                             .arg(series, code)
+                             .arg(reached));
 }
 
 QString ProblemText(const MotorProblem& p, const QString& path, const QString& series, const QString& code)

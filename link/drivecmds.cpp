@@ -88,12 +88,22 @@ void RefreshKeypadLock()
 
 void ShowLinkErrorBox()
 {
+    ShowLinkErrorBoxWith(QString(), QString());
+}
+
+void ShowLinkErrorBoxWith(const QString& italianDetail, const QString& englishDetail)
+{
+    const auto withDetail = [](QString text, const QString& detail) {
+        if (!detail.isEmpty())
+            text += QLatin1Char('\r') + detail;
+        return text;
+    };
     if (LanguageIndex == 0)
-        MsgBox(QStringLiteral("ERRORE di comunicazione tra HX4400 e personal computer!!"), MsgIcon::Critical,
-               MsgButtons::Ok, QStringLiteral("Errore di comunicazione"));
+        MsgBox(withDetail(QStringLiteral("ERRORE di comunicazione tra HX4400 e personal computer!!"), italianDetail),
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Errore di comunicazione"));
     else if (LanguageIndex == 1)
-        MsgBox(QStringLiteral("Communication error between HX4400 and PC!!"), MsgIcon::Critical, MsgButtons::Ok,
-               QStringLiteral("Communication Error"));
+        MsgBox(withDetail(QStringLiteral("Communication error between HX4400 and PC!!"), englishDetail),
+               MsgIcon::Critical, MsgButtons::Ok, QStringLiteral("Communication Error"));
 }
 
 void LinkLostSteps(Form& window)

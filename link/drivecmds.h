@@ -60,6 +60,8 @@ void RefreshKeypadLock();
 // "Communication error between HX4400 and PC!!" (index 1); no box for any
 // other language index.
 void ShowLinkErrorBox();
+// The same box with a detail on a line of its own, in the language shown.
+void ShowLinkErrorBoxWith(const QString& italianDetail, const QString& englishDetail);
 
 // The steps of a working window that has lost the drive: the one-line box,
 // the window unloads itself (its unload handler runs), the main menu goes
