@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -96,6 +97,18 @@ bool ChannelHungUp(SerialPortControl& channel)
     while (channel.PortOpen() && channel.Input(dropped) && !dropped.isEmpty() && t.elapsed() < kLookMs) {
     }
     return channel.lineClosed();
+}
+
+// The window leaves the screen at once (its unload, under way, hides it
+// only afterwards): the lost link's steps then show their box and place the
+// communication-state window as they do when the running display loses the
+// line.
+void HideNow(QWidget& window)
+{
+    QWidget* outer = &window;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
+        outer = frame;
+    outer->hide();
 }
 
 } // namespace
@@ -210,8 +223,10 @@ void ScopeHandBack(ScopeWindow& window)
     // The lost link's steps, as the running display's tick takes them: the
     // box, the menus disconnected and the communication-state window (the
     // window's own unload is this one, under way).
-    if (lost)
+    if (lost) {
+        HideNow(window);
         LinkLostSteps(window);
+    }
 }
 
 } // namespace hx

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QFile>
 #include <QPushButton>
 #include <QSlider>
@@ -503,6 +504,14 @@ private slots:
             QFile plain(device);
             QVERIFY(plain.open(QIODevice::WriteOnly));
         }
+        // The window off the screen by the box (as the running display's is
+        // by the time the communication-state window is placed).
+        QPointer<ScopeWindow> closing(w);
+        std::optional<bool> shownAtTheBox;
+        fx.seam.onBox = [&, recordBox = fx.seam.onBox](const MsgRecord& record) {
+            recordBox(record);
+            shownAtTheBox = closing && closing->isVisible();
+        };
         // Closed with no event in between: the slow look cannot come first.
         w->close();
         QVERIFY(!Scope());
@@ -513,6 +522,8 @@ private slots:
         if (lostLink)
             events << "load HX_LOADER_SERIAL_STATE";
         QCOMPARE(montest::g_events, events);
+        if (lostLink)
+            QCOMPARE(shownAtTheBox, std::optional<bool>(false));
         // The disconnected menus: Download alone of the drive menus.
         QVERIFY(!MenuItems::instance().item("Scope", 5)->isEnabled());
         QVERIFY(!MenuItems::instance().item("Param", 6)->isEnabled());
