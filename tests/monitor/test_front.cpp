@@ -566,56 +566,30 @@ private slots:
         QVERIFY(fx.seam.boxes.isEmpty());
     }
 
-    // A PC key pressed twice sends its key twice: the front panel sees its
-    // release between the presses.
-    void pcKeyPressedTwice_data()
+    // A PC key pressed again sends its key again: the front panel sees its
+    // release between the presses. A key let go while another window has
+    // the keyboard is up when the front panel has it again: its next press
+    // sends, also when Qt flags that press as a repeat (X11 flags a key's
+    // presses from its repeats on until the program sees it come up, which it
+    // never does when another program's window took the release). A key still
+    // held when the front panel has the keyboard again goes on repeating
+    // there: its repeats press nothing, flagged or not, and its release ends
+    // it.
+    void pcKeyPressedAgain_data()
     {
         QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("repeats");     // before it is let go or the focus leaves
+        QTest::addColumn<bool>("flagged");    // Qt flags the repeats and the press after them
+        QTest::addColumn<QString>("release"); // "front": on the front panel; "window": in another
+                                              // window of this program; "unseen"; "held": not yet
         QTest::addColumn<QList<int>>("writes");
-        QTest::newRow("Esc") << "esc" << QList<int>{2, 2};
-        QTest::newRow("Space") << "space" << QList<int>{4, 4};
-        QTest::newRow("less-than") << "less" << QList<int>{64, 64};
-        QTest::newRow("greater-than") << "greater" << QList<int>{32, 32};
-    }
-    void pcKeyPressedTwice()
-    {
-        QFETCH(QString, which);
-        QFETCH(QList<int>, writes);
-        Fixture fx(3200);
-        QVERIFY(fx.ok);
-        auto& panel = hxsim::FrontPanel::attach(fx.drive());
-        panel.setLines("HX4400 Rel.3.200", "     READY");
-        FrontWindow* w = OpenActiveFront();
-        QVERIFY(w);
-        SphereButton* focused = w->CandySphere1[0];
-        focused->setFocus();
-        fx.drive().clearRequests();
-        hxtest::DesktopKey key = PcKey(which);
-        key.press(focused);
-        key.release(focused);
-        Ticks(w, 2);
-        key.press(focused);
-        key.release(focused);
-        Ticks(w, 2);
-        QCOMPARE(KeyWrites(fx.drive()), writes);
-    }
-
-    // A key let go while another window has the keyboard is up when the
-    // front panel has it again: its next press sends, also when Qt flags that
-    // press as a repeat (X11 flags a key's presses from its repeats on until
-    // the program sees it come up, which it never does when another
-    // program's window took the release). A key still held when the front
-    // panel has the keyboard again goes on repeating there: its repeats press
-    // nothing, flagged or not, and its release ends it.
-    void keyLetGoElsewhere_data()
-    {
-        QTest::addColumn<QString>("which");
-        QTest::addColumn<int>("repeats");    // before the focus leaves
-        QTest::addColumn<bool>("flagged");   // Qt flags the repeats and the press after them
-        QTest::addColumn<QString>("release"); // "here": in a window of this program; "unseen"; "held": not yet
-        QTest::addColumn<QList<int>>("writes");
-        QTest::newRow("greater-than, let go in another window") << "greater" << 0 << false << "here"
-                                                                << QList<int>{32, 32};
+        QTest::newRow("Esc pressed twice") << "esc" << 0 << false << "front" << QList<int>{2, 2};
+        QTest::newRow("Space pressed twice") << "space" << 0 << false << "front" << QList<int>{4, 4};
+        QTest::newRow("less-than pressed twice") << "less" << 0 << false << "front" << QList<int>{64, 64};
+        QTest::newRow("greater-than pressed twice") << "greater" << 0 << false << "front" << QList<int>{32, 32};
+        QTest::newRow("Esc repeating, let go and pressed again") << "esc" << 3 << true << "front" << QList<int>{2, 2};
+        QTest::newRow("greater-than, let go in another window")
+            << "greater" << 0 << false << "window" << QList<int>{32, 32};
         QTest::newRow("Esc repeating, let go unseen") << "esc" << 3 << false << "unseen" << QList<int>{2, 2};
         QTest::newRow("Esc repeating flagged, let go unseen") << "esc" << 3 << true << "unseen" << QList<int>{2, 2};
         QTest::newRow("Space repeating flagged, let go unseen")
@@ -624,7 +598,7 @@ private slots:
         QTest::newRow("Esc repeating flagged, still held on return")
             << "esc" << 3 << true << "held" << QList<int>{2};
     }
-    void keyLetGoElsewhere()
+    void pcKeyPressedAgain()
     {
         QFETCH(QString, which);
         QFETCH(int, repeats);
@@ -647,23 +621,28 @@ private slots:
             key.repeat(focused, flagged);
             Ticks(w, 1);
         }
-        QWidget other;
-        other.setFocusPolicy(Qt::StrongFocus);
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        if (release == "here")
-            key.release(&other);
-        w->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w->window()));
-        QCOMPARE(w->window()->focusWidget(), focused);
+        if (release == "front") {
+            key.release(focused);
+        } else {
+            QWidget other;
+            other.setFocusPolicy(Qt::StrongFocus);
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            if (release == "window")
+                key.release(&other);
+            w->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+            QCOMPARE(w->window()->focusWidget(), focused);
+        }
         if (release == "held") {
             for (int i = 0; i < 3; ++i) {
                 key.repeat(focused, flagged);
                 Ticks(w, 1);
             }
         } else {
-            key.press(focused, flagged);
+            // Qt flags the press after flagged repeats unless it saw the release.
+            key.press(focused, flagged && release != "front");
         }
         key.release(focused);
         Ticks(w, 2);
