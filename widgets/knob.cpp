@@ -1,5 +1,6 @@
 #include "widgets/knob.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -148,7 +149,16 @@ QString Knob::valueText() const
 
 void Knob::describe()
 {
-    setAccessibleDescription(valueText());
+    const QString text = valueText();
+    if (text == accessibleDescription())
+        return;
+    // Qt tells the accessibility layer of the new description.
+    setAccessibleDescription(text);
+    // The dial told it of its new position before the description followed
+    // it, so a screen reader that spoke the knob then said the scale before:
+    // tell it of the value again, now with its own description.
+    QAccessibleValueChangeEvent changed(this, QAbstractSlider::value());
+    QAccessible::updateAccessibility(&changed);
 }
 
 double Knob::angleOf(int position) const

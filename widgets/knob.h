@@ -13,7 +13,9 @@
 //
 // Painted widgets have no caption of their own: give every knob an
 // accessible name. The value it shows (the pair's name, or the number) is
-// its accessible description.
+// its accessible description, which follows every change of the value, the
+// user's and code's; the accessibility layer hears of the change once the
+// description is the new one.
 #include <QDial>
 #include <QList>
 #include <QPair>

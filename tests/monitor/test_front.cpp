@@ -77,6 +77,19 @@ void Ticks(FrontWindow* w, int n)
         w->Timer1_Timer();
 }
 
+// A PC key of the keypad with its X key code on a US keyboard; "<" and ">"
+// are Shift on theirs.
+hxtest::DesktopKey PcKey(const QString& which)
+{
+    if (which == "esc")
+        return hxtest::DesktopKey(Qt::Key_Escape, QString(QChar(27)), 9);
+    if (which == "space")
+        return hxtest::DesktopKey(Qt::Key_Space, " ", 65);
+    if (which == "less")
+        return hxtest::DesktopKey(Qt::Key_Less, "<", 59, Qt::ShiftModifier);
+    return hxtest::DesktopKey(Qt::Key_Greater, ">", 60, Qt::ShiftModifier);
+}
+
 void Click(SphereButton* key)
 {
     QTest::mouseClick(key, Qt::LeftButton, {}, key->rect().center());
@@ -524,12 +537,8 @@ private slots:
             SphereButton* focused = how == "x11 return" ? sphere : w->CandySphere1[0];
             focused->setFocus();
             QCOMPARE(w->window()->focusWidget(), focused);
-            // X key codes of a US keyboard; ">" and "<" are Shift on theirs.
-            hxtest::DesktopKey held = how == "x11 space"    ? hxtest::DesktopKey(Qt::Key_Space, " ", 65)
-                                      : how == "x11 esc"    ? hxtest::DesktopKey(Qt::Key_Escape, QString(QChar(27)), 9)
-                                      : how == "x11 less"   ? hxtest::DesktopKey(Qt::Key_Less, "<", 59, Qt::ShiftModifier)
-                                      : how == "x11 return" ? hxtest::DesktopKey(Qt::Key_Return, "\r", 36)
-                                                            : hxtest::DesktopKey(Qt::Key_Greater, ">", 60, Qt::ShiftModifier);
+            hxtest::DesktopKey held = how == "x11 return" ? hxtest::DesktopKey(Qt::Key_Return, "\r", 36)
+                                                          : PcKey(how.section(' ', 1, 1));
             held.press(focused);
             Ticks(w, 2);
             for (int i = 0; i < 3; ++i) {
@@ -557,10 +566,45 @@ private slots:
         QVERIFY(fx.seam.boxes.isEmpty());
     }
 
-    // A key let go while another window has the keyboard is up when the
-    // front panel has it again: its next press sends.
-    void keyLetGoElsewhere()
+    // A PC key pressed again sends its key again: the front panel sees its
+    // release between the presses. A key let go while another window has
+    // the keyboard is up when the front panel has it again: its next press
+    // sends, also when Qt flags that press as a repeat (X11 flags a key's
+    // presses from its repeats on until the program sees it come up, which it
+    // never does when another program's window took the release). A key still
+    // held when the front panel has the keyboard again goes on repeating
+    // there: its repeats press nothing, flagged or not, and its release ends
+    // it.
+    void pcKeyPressedAgain_data()
     {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("repeats");     // before it is let go or the focus leaves
+        QTest::addColumn<bool>("flagged");    // Qt flags the repeats and the press after them
+        QTest::addColumn<QString>("release"); // "front": on the front panel; "window": in another
+                                              // window of this program; "unseen"; "held": not yet
+        QTest::addColumn<QList<int>>("writes");
+        QTest::newRow("Esc pressed twice") << "esc" << 0 << false << "front" << QList<int>{2, 2};
+        QTest::newRow("Space pressed twice") << "space" << 0 << false << "front" << QList<int>{4, 4};
+        QTest::newRow("less-than pressed twice") << "less" << 0 << false << "front" << QList<int>{64, 64};
+        QTest::newRow("greater-than pressed twice") << "greater" << 0 << false << "front" << QList<int>{32, 32};
+        QTest::newRow("Esc repeating, let go and pressed again") << "esc" << 3 << true << "front" << QList<int>{2, 2};
+        QTest::newRow("greater-than, let go in another window")
+            << "greater" << 0 << false << "window" << QList<int>{32, 32};
+        QTest::newRow("Esc repeating, let go unseen") << "esc" << 3 << false << "unseen" << QList<int>{2, 2};
+        QTest::newRow("Esc repeating flagged, let go unseen") << "esc" << 3 << true << "unseen" << QList<int>{2, 2};
+        QTest::newRow("Space repeating flagged, let go unseen")
+            << "space" << 3 << true << "unseen" << QList<int>{4, 4};
+        QTest::newRow("Esc repeating, still held on return") << "esc" << 3 << false << "held" << QList<int>{2};
+        QTest::newRow("Esc repeating flagged, still held on return")
+            << "esc" << 3 << true << "held" << QList<int>{2};
+    }
+    void pcKeyPressedAgain()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, repeats);
+        QFETCH(bool, flagged);
+        QFETCH(QString, release);
+        QFETCH(QList<int>, writes);
         Fixture fx(3200);
         QVERIFY(fx.ok);
         auto& panel = hxsim::FrontPanel::attach(fx.drive());
@@ -570,22 +614,39 @@ private slots:
         SphereButton* focused = w->CandySphere1[0];
         focused->setFocus();
         fx.drive().clearRequests();
-        hxtest::DesktopKey greater(Qt::Key_Greater, ">", 60, Qt::ShiftModifier);
-        greater.press(focused);
+        hxtest::DesktopKey key = PcKey(which);
+        key.press(focused);
         Ticks(w, 2);
-        QWidget other;
-        other.setFocusPolicy(Qt::StrongFocus);
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        greater.release(&other);
-        w->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w->window()));
-        QCOMPARE(w->window()->focusWidget(), focused);
-        greater.press(focused);
-        greater.release(focused);
+        for (int i = 0; i < repeats; ++i) {
+            key.repeat(focused, flagged);
+            Ticks(w, 1);
+        }
+        if (release == "front") {
+            key.release(focused);
+        } else {
+            QWidget other;
+            other.setFocusPolicy(Qt::StrongFocus);
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            if (release == "window")
+                key.release(&other);
+            w->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+            QCOMPARE(w->window()->focusWidget(), focused);
+        }
+        if (release == "held") {
+            for (int i = 0; i < 3; ++i) {
+                key.repeat(focused, flagged);
+                Ticks(w, 1);
+            }
+        } else {
+            // Qt flags the press after flagged repeats unless it saw the release.
+            key.press(focused, flagged && release != "front");
+        }
+        key.release(focused);
         Ticks(w, 2);
-        QCOMPARE(KeyWrites(fx.drive()), (QList<int>{32, 32}));
+        QCOMPARE(KeyWrites(fx.drive()), writes);
     }
 
     // Space on the phasing title shows the refusal box, which has the
