@@ -84,6 +84,10 @@ bool WriteImageFile(const QString& path, const QStringList& lines, QString* reas
 // unbuffered (the upload opens its target before the first request): writes
 // the lines and commits, or discards the file and gives the reason.
 bool CommitImageFile(QSaveFile& file, const QStringList& lines, QString* reason = nullptr);
+// The bytes of any file the same way (a printout): every byte written, each
+// write's result checked, then committed; or the file discarded and the
+// reason given.
+bool CommitBytes(QSaveFile& file, const QByteArray& data, QString* reason = nullptr);
 
 // Opens `file` (write-only, unbuffered) for a release `code` image saved at
 // path, every save of an image the user named goes through here: the links

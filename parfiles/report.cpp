@@ -240,7 +240,7 @@ void PaintPage(QPainter* painter, const Page& page)
 }
 
 bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout& layout,
-                 const Margins& margins, const QString& title, PrintedPages* done)
+                 const Margins& margins, const QString& title, PrintedPages* done, QPagedPaintDevice* onto)
 {
     printer->setFullPage(true); // our origin is the paper's corner; we keep the margins
     const QPageLayout page = printer->pageLayout();
@@ -259,12 +259,13 @@ bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout
     if (wanted.isEmpty())
         return true; // a range beyond the last page: nothing to print
 
+    QPagedPaintDevice* device = onto ? onto : printer;
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!painter.begin(device))
         return false;
-    painter.scale(printer->logicalDpiX() / double(kTwipsPerInch), printer->logicalDpiY() / double(kTwipsPerInch));
+    painter.scale(device->logicalDpiX() / double(kTwipsPerInch), device->logicalDpiY() / double(kTwipsPerInch));
     for (int i = 0; i < wanted.size(); ++i) {
-        if (i > 0 && !printer->newPage()) {
+        if (i > 0 && !device->newPage()) {
             painter.end();
             return false;
         }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -87,8 +88,11 @@ struct PrintedPages {
 // pages it asks for are printed (PageWanted). When the range lies beyond the
 // last page nothing is printed and the printer is not started (a file it
 // would write is not touched): true with done->printed 0. Returns false when
-// the printer cannot start.
+// the printer cannot start. With `onto`, a device set up with the printer's
+// paper and resolution, the pages chosen by the printer are painted there
+// instead and the printer is not started.
 bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout& layout,
-                 const Margins& margins, const QString& title, PrintedPages* done = nullptr);
+                 const Margins& margins, const QString& title, PrintedPages* done = nullptr,
+                 QPagedPaintDevice* onto = nullptr);
 
 } // namespace hx::report

@@ -4,12 +4,15 @@
 #include "link/dataenvironment.h"
 #include "link/state.h"
 #include "parfiles/reportpreview.h"
+#include "filesizelimit.h"
 #include "previews.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,6 +21,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace hx;
 
@@ -46,6 +53,60 @@ void CloseAll()
 {
     for (ReportPreview* p : Previews())
         delete p;
+}
+
+// The 60 records of the 3.2 report: two A4 pages.
+ReportPreview* Preview60()
+{
+    QVector<report::Record> records;
+    for (int i = 1; i <= 60; ++i)
+        records << report::Record{QString("name%1").arg(i), QString::number(i), "rpm"};
+    return new ReportPreview(records, *report::FindLayout("DataReport32"), {50, 200, 50, 1440}, "/data/a.32d");
+}
+
+// A print onto the printer in a child process that cannot write a file
+// beyond `limit` bytes, as on a full disk (the limit is the process's own;
+// the program ignores the signal of a write beyond it). The child's answer:
+// "1" or "0" for the print's result, then each box as icon, title and text,
+// one a line. Empty when the child did not answer.
+QStringList PrintWithFileSizeLimit(ReportPreview* preview, QPrinter* printer, rlim_t limit)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        FileSizeLimit fileSize(limit);
+        MsgSeam msgs;
+        QByteArray report = preview->printTo(printer) ? "1\n" : "0\n";
+        for (const MsgRecord& box : msgs.boxes)
+            report += QByteArray::number(int(box.icon)) + '\t' + box.title.toUtf8() + '\t' + box.text.toUtf8() + '\n';
+        const bool sent = ::write(fds[1], report.constData(), size_t(report.size())) == report.size();
+        ::_exit(sent ? 0 : 3);
+    }
+    ::close(fds[1]);
+    QByteArray report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        report.append(buffer, n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return QString::fromUtf8(report).split('\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -268,6 +329,88 @@ private slots:
             QVERIFY2(text.contains(QRegularExpression("\\b" + t + "\\b")), qPrintable(t));
         for (const QString& t : left)
             QVERIFY2(!text.contains(QRegularExpression("\\b" + t + "\\b")), qPrintable(t));
+    }
+
+    // A print into a file whose writes fail part-way (a full disk; here the
+    // file-size limit): the file at the path is not touched, an older
+    // printout there stays byte for byte, no other file is left in the
+    // folder, and a box says the file was not written whole, with the
+    // system's reason, and that the older file was kept.
+    void printWritesFailPartWay_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an older PDF there") << true << 1
+            << "The printout was not written whole to the file %1.\rFile too large\rThe older file at that path was kept.";
+        QTest::newRow("no file there") << false << 1 << "The printout was not written whole to the file %1.\rFile too large";
+        QTest::newRow("an older PDF there, Italian") << true << 0
+            << QString::fromUtf8("La stampa non è stata scritta per intero nel file %1.\rFile too large\rIl file che c'era "
+                                 "prima con quel nome è stato conservato.");
+    }
+    void printWritesFailPartWay()
+    {
+        QFETCH(bool, older);
+        QFETCH(int, language);
+        QFETCH(QString, message);
+        LanguageIndex = language;
+        ReportPreview* preview = Preview60();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("r.pdf");
+        const QByteArray olderPdf = "%PDF-1.4 an older printout\n%%EOF\n";
+        if (older) {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(olderPdf);
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        // Far less than the two pages take, more than the older file.
+        const QStringList answer = PrintWithFileSizeLimit(preview, &printer, 4096);
+        delete preview;
+        QCOMPARE(answer, (QStringList{"0", QString("%1\tHX4400 Loader\t%2").arg(int(MsgIcon::Critical)).arg(message.arg(pdf))}));
+        if (older)
+            QCOMPARE(Hash(pdf), QCryptographicHash::hash(olderPdf, QCryptographicHash::Sha256));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 older ? QStringList{"r.pdf"} : QStringList{});
+    }
+
+    // The same print without the limit writes the whole printout in place
+    // of the older file; the preview's own pages never write the file that
+    // the print dialog left in its printer.
+    void printReplacesTheOlderFileWhole()
+    {
+        ReportPreview* preview = Preview60();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("r.pdf");
+        {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4 an older printout\n%%EOF\n");
+        }
+        QPrinter* printer = preview->printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(dir.filePath("preview.pdf"));
+        auto* pages = preview->findChild<QPrintPreviewWidget*>();
+        QVERIFY(pages);
+        pages->updatePreview();
+        QCOMPARE(pages->pageCount(), 2);
+        QVERIFY(!QFile::exists(dir.filePath("preview.pdf")));
+
+        printer->setOutputFileName(pdf);
+        MsgSeam msgs;
+        QVERIFY(preview->printTo(printer));
+        QVERIFY(msgs.boxes.isEmpty());
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY(written.startsWith("%PDF-"));
+        QVERIFY(written.trimmed().endsWith("%%EOF"));
+        QCOMPARE(int(QString::fromLatin1(written).count(QRegularExpression("/Type\\s*/Page(?!s)"))), 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"r.pdf"});
+        delete preview;
     }
 
     // The data environment's commands, and the print tables' reading.
