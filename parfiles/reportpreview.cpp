@@ -66,7 +66,7 @@ ReportPreview::ReportPreview(const QVector<report::Record>& records, const repor
 
 ReportPreview* PrintParameterFile(const print::Source& in)
 {
-    const print::Procedure& procedure = print::ProcedureFor(print::ReleaseNumber(in.source));
+    const print::Procedure& procedure = print::ProcedureFor(in.release);
     const dataenv::Command* command = dataenv::FindRecordset(QString::fromLatin1(procedure.recordset));
     const report::Layout* layout = report::FindLayout(QString::fromLatin1(procedure.report));
     Q_ASSERT(command && layout);

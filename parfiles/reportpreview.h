@@ -40,7 +40,8 @@ private:
     QString title_;
 };
 
-// The print of an open parameter file: the procedure of its release, the
+// The print of an open parameter file: the procedure of the release it was
+// opened as (in.release, not judged again from a name), the
 // release's print table opened read-only from the parameter database, the
 // records built in memory and shown in a new preview titled with the
 // destination (else the source). A database file or print table that cannot

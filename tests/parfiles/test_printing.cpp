@@ -43,6 +43,7 @@ print::Source Source32(const QString& source, const QString& destination = QStri
     print::Source in;
     in.source = source;
     in.destination = destination;
+    in.release = 32;
     in.rows << print::ParamRow{"STATUS", "1", "-"} << print::ParamRow{"Acceleration", "120", "rpm/s"};
     for (int b = 0; b < 16; ++b)
         in.bits << print::BitText{QString("Bit %1").arg(b), "x", b == 0 ? "Enabled" : "x"};
