@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -412,6 +413,44 @@ private slots:
         QCOMPARE(int(QString::fromLatin1(written).count(QRegularExpression("/Type\\s*/Page(?!s)"))), 2);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"r.pdf"});
         delete preview;
+    }
+
+    // A print into a file keeps the print dialog's colour mode: in grey the
+    // report's picture has no colour left, in colour it has.
+    void printKeepsTheColourMode_data()
+    {
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("colour") << false;
+        QTest::newRow("grey") << true;
+    }
+    void printKeepsTheColourMode()
+    {
+        if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        QFETCH(bool, grey);
+        ReportPreview* preview = Preview60();
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("r.pdf"));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(1, 1);
+        QVERIFY(preview->printTo(&printer));
+        delete preview;
+        QProcess p;
+        p.start("pdftoppm", {"-r", "40", "-png", "-singlefile", dir.filePath("r.pdf"), dir.filePath("page")});
+        QVERIFY(p.waitForFinished(30000));
+        QImage page(dir.filePath("page.png"));
+        QVERIFY(!page.isNull());
+        int coloured = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 8 ? 1 : 0;
+            }
+        QCOMPARE(coloured > 0, !grey);
     }
 
     // The data environment's commands, and the print tables' reading.
