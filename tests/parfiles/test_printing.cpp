@@ -7,6 +7,7 @@
 #include "filesizelimit.h"
 #include "previews.h"
 #include "platform/messagebox.h"
+#include "support/childprocess.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -22,10 +23,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <cerrno>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace hx;
 
@@ -57,6 +54,14 @@ void CloseAll()
         delete p;
 }
 
+// A printer as the print dialog leaves it for "Print to File (PDF)" on A4.
+void ToPdf(QPrinter* printer, const QString& path)
+{
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+}
+
 // The 60 records of the 3.2 report: two A4 pages.
 ReportPreview* Preview60()
 {
@@ -73,42 +78,18 @@ ReportPreview* Preview60()
 // one a line. Empty when the child did not answer.
 QStringList PrintWithFileSizeLimit(ReportPreview* preview, QPrinter* printer, rlim_t limit)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return {};
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        FileSizeLimit fileSize(limit);
-        MsgSeam msgs;
-        QByteArray report = preview->printTo(printer) ? "1\n" : "0\n";
-        for (const MsgRecord& box : msgs.boxes)
-            report += QByteArray::number(int(box.icon)) + '\t' + box.title.toUtf8() + '\t' + box.text.toUtf8() + '\n';
-        const bool sent = ::write(fds[1], report.constData(), size_t(report.size())) == report.size();
-        ::_exit(sent ? 0 : 3);
-    }
-    ::close(fds[1]);
-    QByteArray report;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        report.append(buffer, n);
-    }
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return QString::fromUtf8(report).split('\n', Qt::SkipEmptyParts);
+    QStringList answer;
+    const bool answered = InChildProcess(
+        [&] {
+            FileSizeLimit fileSize(limit);
+            MsgSeam msgs;
+            QStringList report{preview->printTo(printer) ? "1" : "0"};
+            for (const MsgRecord& box : msgs.boxes)
+                report << QString("%1\t%2\t%3").arg(int(box.icon)).arg(box.title, box.text);
+            return report;
+        },
+        &answer);
+    return answered ? answer : QStringList();
 }
 
 } // namespace
@@ -288,9 +269,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("r.pdf");
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        ToPdf(&printer, pdf);
         if (from > 0) {
             // As the print dialog leaves the printer for "Pages from ... to".
             printer.setPrintRange(QPrinter::PageRange);
@@ -366,9 +345,7 @@ private slots:
             f.write(olderPdf);
         }
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        ToPdf(&printer, pdf);
         // Far less than the two pages take, more than the older file.
         const QStringList answer = PrintWithFileSizeLimit(preview, &printer, 4096);
         delete preview;
@@ -431,9 +408,7 @@ private slots:
         ReportPreview* preview = Preview60();
         QTemporaryDir dir;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("r.pdf"));
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        ToPdf(&printer, dir.filePath("r.pdf"));
         printer.setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
         printer.setPrintRange(QPrinter::PageRange);
         printer.setFromTo(1, 1);
