@@ -30,9 +30,8 @@ QString OutputFile(QPrinter* printer)
     return engine && engine->type() == QPaintEngine::Picture ? QString() : printer->outputFileName();
 }
 
-// A PDF writer into memory with the printer's paper, resolution and document
-// names: Qt's PDF printer writes its file itself and tells of no failed
-// write, so a full disk left a cut file in place of the older one.
+// The PDF writer set up as the printer: paper, resolution, PDF version and
+// document names.
 void SetUpLike(QPdfWriter* writer, QPrinter* printer)
 {
     QPageLayout page = printer->pageLayout();
@@ -93,8 +92,15 @@ ReportPreview* PrintParameterFile(const print::Source& in)
 bool ReportPreview::printTo(QPrinter* printer)
 {
     const bool it = LanguageIndex == 0;
+    auto cannotStart = [it](const QString& why) {
+        MsgBox(JoinLines({it ? QStringLiteral("La stampante non si avvia.") : QStringLiteral("The printer cannot start."), why}),
+               MsgIcon::Critical, MsgButtons::Ok, kTitle);
+        return false;
+    };
     // A print into a file is made whole in memory first, then written beside
-    // the file and put in its place only once every byte is on the disk.
+    // the file and put in its place only once every byte is on the disk: Qt's
+    // PDF printer writes its file itself and tells of no failed write, so a
+    // full disk left a cut file in place of the older one.
     const QString path = OutputFile(printer);
     QBuffer pdf;
     std::unique_ptr<QPdfWriter> writer;
@@ -104,12 +110,8 @@ bool ReportPreview::printTo(QPrinter* printer)
         SetUpLike(writer.get(), printer);
     }
     report::PrintedPages done;
-    if (!report::PrintReport(printer, records_, layout_, margins_, title_, &done, writer.get())) {
-        MsgBox(JoinLines({it ? QStringLiteral("La stampante non si avvia.") : QStringLiteral("The printer cannot start."),
-                          FailureReason(printer)}),
-               MsgIcon::Critical, MsgButtons::Ok, kTitle);
-        return false;
-    }
+    if (!report::PrintReport(printer, records_, layout_, margins_, title_, &done, writer.get()))
+        return cannotStart(FailureReason(printer));
     if (done.printed == 0) {
         // The print dialog's range lay beyond the report's last page (the
         // page count follows the paper chosen in that same dialog).
@@ -133,12 +135,8 @@ bool ReportPreview::printTo(QPrinter* printer)
         return true;
     writer.reset();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        MsgBox(JoinLines({it ? QStringLiteral("La stampante non si avvia.") : QStringLiteral("The printer cannot start."),
-                          QStringLiteral("%1: %2").arg(path, file.errorString())}),
-               MsgIcon::Critical, MsgButtons::Ok, kTitle);
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return cannotStart(QStringLiteral("%1: %2").arg(path, file.errorString()));
     const bool older = QFileInfo::exists(path);
     QString reason;
     if (image::CommitBytes(file, pdf.data(), &reason))
