@@ -185,14 +185,15 @@ void Knob::keyPressEvent(QKeyEvent* event)
     QDial::keyPressEvent(event);
 }
 
-void Knob::paintEvent(QPaintEvent*)
+Knob::Face Knob::face() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont small = font();
-    small.setPointSizeF(std::max(6.5, font().pointSizeF() * 0.85));
-    p.setFont(small);
-    const QFontMetrics fm(small);
+    Face f;
+    f.font = font();
+    f.font.setPointSizeF(std::max(6.5, font().pointSizeF() * 0.85));
+    const QFontMetrics fm(f.font);
+    QFont boldFont = f.font;
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
 
     // Scale labels: every pair's name, or the ends and the middle of a range.
     struct Label {
@@ -209,12 +210,52 @@ void Knob::paintEvent(QPaintEvent*)
     }
     int widest = 0;
     for (const Label& l : labels)
-        widest = std::max(widest, fm.horizontalAdvance(l.text));
+        widest = std::max(widest, bold.horizontalAdvance(l.text));
 
     const QRectF area = contentsRect();
-    const QPointF centre = area.center();
-    const double radius = std::max(
-        12.0, std::min(area.width() / 2 - widest - 10, area.height() / 2 - fm.height() - 8));
+    f.centre = area.center();
+    // Room for a name beyond the ticks on every side (9 px out, then its
+    // own size).
+    f.radius = std::max(12.0, std::min(area.width() / 2 - widest - 10, area.height() / 2 - bold.height() - 9));
+
+    // The one the knob stands on always, in its bold width; the others
+    // where they leave room.
+    const int current = pairs_.isEmpty() ? -1 : pairIndex();
+    auto placed = [&](const Label& l, const QFontMetrics& metrics) {
+        const double a = angleOf(l.position);
+        const QPointF dir(std::cos(a), -std::sin(a));
+        const double w = metrics.horizontalAdvance(l.text);
+        const double h = metrics.height();
+        const QPointF at = f.centre + dir * (f.radius + 9);
+        // Push the text outward from its anchor, by its size.
+        return QRectF(at.x() - w / 2 + dir.x() * w / 2, at.y() - h / 2 + dir.y() * h / 2, w, h);
+    };
+    for (const Label& l : labels)
+        if (l.position == current)
+            f.labels.append({l.text, placed(l, bold), true});
+    for (const Label& l : labels) {
+        if (l.position == current)
+            continue;
+        const QRectF r = placed(l, fm);
+        if (std::any_of(f.labels.begin(), f.labels.end(), [&](const ScaleLabel& t) { return t.rect.intersects(r); }))
+            continue;
+        f.labels.append({l.text, r, false});
+    }
+    return f;
+}
+
+QList<Knob::ScaleLabel> Knob::scaleLabels() const
+{
+    return face().labels;
+}
+
+void Knob::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Face f = face();
+    const QPointF centre = f.centre;
+    const double radius = f.radius;
 
     // Ticks.
     const QColor text = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
@@ -228,38 +269,11 @@ void Knob::paintEvent(QPaintEvent*)
         p.drawLine(centre + dir * (radius + 2), centre + dir * (radius + 6));
     }
 
-    // Labels: the one the knob stands on always, the others where they
-    // leave room.
-    QList<QRectF> taken;
-    const int current = pairs_.isEmpty() ? -1 : pairIndex();
-    auto placed = [&](const Label& l) {
-        const double a = angleOf(l.position);
-        const QPointF dir(std::cos(a), -std::sin(a));
-        const double w = fm.horizontalAdvance(l.text);
-        const double h = fm.height();
-        const QPointF at = centre + dir * (radius + 9);
-        // Push the text outward from its anchor, by its size.
-        return QRectF(at.x() - w / 2 + dir.x() * w / 2, at.y() - h / 2 + dir.y() * h / 2, w, h);
-    };
-    for (const Label& l : labels) {
-        if (l.position != current)
-            continue;
-        const QRectF r = placed(l);
-        QFont bold = small;
-        bold.setBold(true);
-        p.setFont(bold);
-        p.drawText(r.adjusted(-4, 0, 4, 0), Qt::AlignCenter, l.text);
-        p.setFont(small);
-        taken.append(r);
-    }
-    for (const Label& l : labels) {
-        if (l.position == current)
-            continue;
-        const QRectF r = placed(l);
-        if (std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(r); }))
-            continue;
-        p.drawText(r, Qt::AlignCenter, l.text);
-        taken.append(r);
+    QFont bold = f.font;
+    bold.setBold(true);
+    for (const ScaleLabel& l : f.labels) {
+        p.setFont(l.current ? bold : f.font);
+        p.drawText(l.rect, Qt::AlignCenter, l.text);
     }
 
     // The knob and its pointer.

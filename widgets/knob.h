@@ -15,6 +15,8 @@
 // accessible name. The value it shows (the pair's name, or the number) is
 // its accessible description.
 #include <QDial>
+#include <QFont>
+#include <QRectF>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -48,6 +50,17 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // A name of the scale as it is painted: its text and the room it takes.
+    // The name of the pair the knob stands on is drawn bold.
+    struct ScaleLabel {
+        QString text;
+        QRectF rect;
+        bool current = false;
+    };
+    // The names painted round the scale: the one the knob stands on always
+    // (first), the others where they leave room.
+    QList<ScaleLabel> scaleLabels() const;
+
 signals:
     void knobChanged(double value);
     void engaged();
@@ -66,6 +79,14 @@ private:
     void describe();
     QString numberText(double v) const;
     double angleOf(int position) const;
+    // The scale's face, its centre and radius, and its names as placed.
+    struct Face {
+        QFont font;
+        QPointF centre;
+        double radius = 0;
+        QList<ScaleLabel> labels;
+    };
+    Face face() const;
 
     QList<Pair> pairs_;
     double min_ = 0;
