@@ -35,7 +35,9 @@ QSize Knob::sizeHint() const
 
 QSize Knob::minimumSizeHint() const
 {
-    return {120, 110};
+    // The smallest knob of 12 px radius with its names round it (face()).
+    const int nameHeight = QFontMetrics(scaleFont(true)).height();
+    return {std::max(120, 2 * (12 + widestName() + 10)), std::max(110, 2 * (12 + nameHeight + 9))};
 }
 
 void Knob::setPosition(int position)
@@ -185,32 +187,44 @@ void Knob::keyPressEvent(QKeyEvent* event)
     QDial::keyPressEvent(event);
 }
 
+QFont Knob::scaleFont(bool bold) const
+{
+    QFont f = font();
+    f.setPointSizeF(std::max(6.5, font().pointSizeF() * 0.85));
+    f.setBold(bold);
+    return f;
+}
+
+QList<Knob::Name> Knob::scaleNames() const
+{
+    // Every pair's name, or the ends and the middle of a range.
+    if (!pairs_.isEmpty()) {
+        QList<Name> names;
+        for (int i = 1; i <= pairCount(); ++i)
+            names.append({i, pairs_.at(i - 1).first});
+        return names;
+    }
+    const int hi = QAbstractSlider::maximum();
+    return {{0, numberText(min_)}, {hi / 2, numberText(min_ + (hi / 2) * step_)}, {hi, numberText(max_)}};
+}
+
+int Knob::widestName() const
+{
+    const QFontMetrics bold(scaleFont(true));
+    int widest = 0;
+    for (const Name& n : scaleNames())
+        widest = std::max(widest, bold.horizontalAdvance(n.text));
+    return widest;
+}
+
 Knob::Face Knob::face() const
 {
     Face f;
-    f.font = font();
-    f.font.setPointSizeF(std::max(6.5, font().pointSizeF() * 0.85));
+    f.font = scaleFont(false);
     const QFontMetrics fm(f.font);
-    QFont boldFont = f.font;
-    boldFont.setBold(true);
-    const QFontMetrics bold(boldFont);
-
-    // Scale labels: every pair's name, or the ends and the middle of a range.
-    struct Label {
-        int position;
-        QString text;
-    };
-    QList<Label> labels;
-    if (!pairs_.isEmpty()) {
-        for (int i = 1; i <= pairCount(); ++i)
-            labels.append({i, pairs_.at(i - 1).first});
-    } else {
-        const int hi = QAbstractSlider::maximum();
-        labels = {{0, numberText(min_)}, {hi / 2, numberText(min_ + (hi / 2) * step_)}, {hi, numberText(max_)}};
-    }
-    int widest = 0;
-    for (const Label& l : labels)
-        widest = std::max(widest, bold.horizontalAdvance(l.text));
+    const QFontMetrics bold(scaleFont(true));
+    const QList<Name> labels = scaleNames();
+    const int widest = widestName();
 
     const QRectF area = contentsRect();
     f.centre = area.center();
@@ -221,7 +235,7 @@ Knob::Face Knob::face() const
     // The one the knob stands on always, in its bold width; the others
     // where they leave room.
     const int current = pairs_.isEmpty() ? -1 : pairIndex();
-    auto placed = [&](const Label& l, const QFontMetrics& metrics) {
+    auto placed = [&](const Name& l, const QFontMetrics& metrics) {
         const double a = angleOf(l.position);
         const QPointF dir(std::cos(a), -std::sin(a));
         const double w = metrics.horizontalAdvance(l.text);
@@ -230,10 +244,10 @@ Knob::Face Knob::face() const
         // Push the text outward from its anchor, by its size.
         return QRectF(at.x() - w / 2 + dir.x() * w / 2, at.y() - h / 2 + dir.y() * h / 2, w, h);
     };
-    for (const Label& l : labels)
+    for (const Name& l : labels)
         if (l.position == current)
             f.labels.append({l.text, placed(l, bold), true});
-    for (const Label& l : labels) {
+    for (const Name& l : labels) {
         if (l.position == current)
             continue;
         const QRectF r = placed(l, fm);
@@ -269,8 +283,7 @@ void Knob::paintEvent(QPaintEvent*)
         p.drawLine(centre + dir * (radius + 2), centre + dir * (radius + 6));
     }
 
-    QFont bold = f.font;
-    bold.setBold(true);
+    const QFont bold = scaleFont(true);
     for (const ScaleLabel& l : f.labels) {
         p.setFont(l.current ? bold : f.font);
         p.drawText(l.rect, Qt::AlignCenter, l.text);

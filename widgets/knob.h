@@ -79,6 +79,14 @@ private:
     void describe();
     QString numberText(double v) const;
     double angleOf(int position) const;
+    // The names of the scale by dial position, in the scale's face.
+    struct Name {
+        int position;
+        QString text;
+    };
+    QList<Name> scaleNames() const;
+    QFont scaleFont(bool bold) const;
+    int widestName() const;
     // The scale's face, its centre and radius, and its names as placed.
     struct Face {
         QFont font;

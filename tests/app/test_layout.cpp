@@ -685,18 +685,26 @@ private slots:
                         faults << QStringLiteral("%1: \"%2\" over \"%3\"").arg(where, l.text, labels.at(j).text);
             }
         };
-        for (Knob* knob : {scope->Xscale, scope->Yscale}) {
-            for (int pair = 1; pair <= knob->pairCount(); ++pair) {
-                knob->setPairIndex(pair);
-                check(knob, QStringLiteral("%1 on %2").arg(knob->objectName(), knob->valueText()));
+        // As the window lays them out, then as small as a layout may make
+        // them, where the names crowd.
+        for (const bool smallest : {false, true}) {
+            const QString size = smallest ? QStringLiteral(", smallest") : QString();
+            for (Knob* knob : {scope->Xscale, scope->Yscale, scope->CWKnob1, scope->CWKnob2})
+                if (smallest)
+                    knob->resize(knob->minimumSizeHint());
+            for (Knob* knob : {scope->Xscale, scope->Yscale}) {
+                for (int pair = 1; pair <= knob->pairCount(); ++pair) {
+                    knob->setPairIndex(pair);
+                    check(knob, QStringLiteral("%1 on %2%3").arg(knob->objectName(), knob->valueText(), size));
+                }
             }
-        }
-        // The vertical position, -10 to 10 V, and the trigger level, -350
-        // to 350.
-        for (const auto& [knob, span] : {std::pair{scope->CWKnob1, 10.0}, std::pair{scope->CWKnob2, 350.0}}) {
-            for (int step = -10; step <= 10; ++step) {
-                knob->setValue(span * step / 10.0);
-                check(knob, QStringLiteral("%1 at %2").arg(knob->objectName(), knob->valueText()));
+            // The vertical position, -10 to 10 V, and the trigger level,
+            // -350 to 350.
+            for (const auto& [knob, span] : {std::pair{scope->CWKnob1, 10.0}, std::pair{scope->CWKnob2, 350.0}}) {
+                for (int step = -10; step <= 10; ++step) {
+                    knob->setValue(span * step / 10.0);
+                    check(knob, QStringLiteral("%1 at %2%3").arg(knob->objectName(), knob->valueText(), size));
+                }
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
