@@ -377,6 +377,22 @@ class TestLayout : public QObject {
         return -1;
     }
 
+    // Shows a window with a tree of pages and clicks the page's node;
+    // nullptr when it has no such page.
+    template <typename W>
+    static W* showPage(const QString& id, const QString& page)
+    {
+        auto* w = qobject_cast<W*>(Registry::instance().show(id));
+        QTreeWidgetItem* root = w ? w->TreeView1->topLevelItem(0) : nullptr;
+        for (int i = 0; root && i < root->childCount(); ++i) {
+            if (root->child(i)->text(0) == page) {
+                w->TreeView1_NodeClick(root->child(i));
+                return w;
+            }
+        }
+        return nullptr;
+    }
+
     // Opens a view of a window as the user reaches it; nullptr when it did
     // not open.
     QWidget* open(const QString& view)
@@ -410,37 +426,19 @@ class TestLayout : public QObject {
             }
             return editor;
         }
-        if (id == win::STATUS) {
-            auto* w = qobject_cast<StatusWindow*>(Registry::instance().show(id));
-            const QString page = view.section(QLatin1Char(' '), 1);
-            QTreeWidgetItem* root = w ? w->TreeView1->topLevelItem(0) : nullptr;
-            for (int i = 0; root && i < root->childCount(); ++i)
-                if (root->child(i)->text(0) == page)
-                    w->TreeView1_NodeClick(root->child(i));
-            return w;
-        }
+        if (id == win::STATUS)
+            return showPage<StatusWindow>(id, view.section(QLatin1Char(' '), 1));
         if (id == win::MENUPAR) {
-            const QString page = view.section(QLatin1Char(' '), 1).section(QLatin1Char(','), 0, 0);
             if (view.endsWith(QLatin1String("encoder")))
                 link->drive().setWord(addr::ControlWord, 0x0800);
-            auto* w = qobject_cast<EditorWindow*>(Registry::instance().show(id));
-            QTreeWidgetItem* root = w ? w->TreeView1->topLevelItem(0) : nullptr;
-            for (int i = 0; root && i < root->childCount(); ++i)
-                if (root->child(i)->text(0) == page)
-                    w->TreeView1_NodeClick(root->child(i));
-            return w;
+            return showPage<EditorWindow>(id, view.section(QLatin1Char(' '), 1).section(QLatin1Char(','), 0, 0));
         }
         if (id == win::OSCILLO) {
+            // Measuring: the cursors and the grid of their readings.
             auto* w = qobject_cast<ScopeWindow*>(Registry::instance().show(id));
             if (!w)
                 return nullptr;
-            // Measuring, the cursors at the far ends of the widest screen.
-            w->Xscale->setPairIndex(8);
             w->CWButton2->setChecked(true);
-            w->CWGraph1->setCursorX(1, 0.5);
-            w->CWGraph1->setCursorY(1, 0);
-            w->CWGraph1->setCursorX(2, 4882.81);
-            w->CWGraph1->setCursorY(2, 255);
             w->CWGraph1_CursorChange();
             return w;
         }
