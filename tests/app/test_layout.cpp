@@ -433,6 +433,16 @@ class TestLayout : public QObject {
                 link->drive().setWord(addr::ControlWord, 0x0800);
             return showPage<EditorWindow>(id, view.section(QLatin1Char(' '), 1).section(QLatin1Char(','), 0, 0));
         }
+        if (id == win::PRG && view.endsWith(QLatin1String("verified"))) {
+            // COM1 chosen, then Verify: its result in the status box.
+            auto* w = qobject_cast<DownloadWindow*>(Registry::instance().show(id));
+            if (!w)
+                return nullptr;
+            w->Combo2->setCurrentIndex(0);
+            emit w->Combo2->activated(0);
+            w->Command2->click();
+            return w->errorcom->text().isEmpty() ? nullptr : w;
+        }
         if (id == win::OSCILLO) {
             // Measuring: the cursors and the grid of their readings.
             auto* w = qobject_cast<ScopeWindow*>(Registry::instance().show(id));
@@ -472,6 +482,7 @@ private slots:
             win::CONV40,
             win::CONV52,
             win::PRG,
+            win::PRG + QStringLiteral(" verified"),
             win::DOWN,
             win::FRONT,
             win::PARAMETER,
