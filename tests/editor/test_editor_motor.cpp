@@ -533,8 +533,9 @@ private slots:
 
     // A copy that a give-up ends part-way leaves the drive with some words
     // of the picked motor and the previous ones in the rest: the box says so
-    // with the number of words that reached the drive, and the code list
-    // shows no motor.
+    // with the number of words the drive confirmed, and that the word whose
+    // writes gave up may have reached it (only its echo may have been lost);
+    // the code list shows no motor.
     void aCutCopySaysSo_data()
     {
         QTest::addColumn<int>("language");
@@ -543,14 +544,27 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         const QString english = "Communication error between HX4400 and PC!!\rMotor A1 of series ALPHA was not "
-                                "copied whole: %1 of its 10 words reached the drive.";
+                                "copied whole: ";
         const QString italian = QString::fromUtf8("ERRORE di comunicazione tra HX4400 e personal computer!!\rIl motore "
-                                                  "A1 della serie ALPHA non è stato copiato per intero: parole "
-                                                  "arrivate al drive %1 su 10.");
-        QTest::newRow("the first word") << 1 << 737 << 0 << "Communication Error" << english.arg(0);
-        QTest::newRow("from the fourth word") << 1 << 986 << 3 << "Communication Error" << english.arg(3);
-        QTest::newRow("the last word") << 1 << 863 << 9 << "Communication Error" << english.arg(9);
-        QTest::newRow("the fourth word, in Italian") << 0 << 986 << 3 << "Errore di comunicazione" << italian.arg(3);
+                                                  "A1 della serie ALPHA non è stato copiato per intero: ");
+        QTest::newRow("the first word")
+            << 1 << 737 << 0 << "Communication Error"
+            << english + "the drive confirmed none of its 10 words; the first may have reached it.";
+        QTest::newRow("from the fourth word")
+            << 1 << 986 << 3 << "Communication Error"
+            << english + "the drive confirmed 3 of its 10 words; the fourth may have reached it too.";
+        QTest::newRow("the last word")
+            << 1 << 863 << 9 << "Communication Error"
+            << english + "the drive confirmed 9 of its 10 words; the last may have reached it too.";
+        QTest::newRow("the fourth word, in Italian")
+            << 0 << 986 << 3 << "Errore di comunicazione"
+            << italian + "il drive ha confermato 3 delle 10 parole; anche la quarta potrebbe essere arrivata.";
+        QTest::newRow("the first word, in Italian")
+            << 0 << 737 << 0 << "Errore di comunicazione"
+            << italian + "il drive non ha confermato nessuna delle 10 parole; la prima potrebbe essere arrivata.";
+        QTest::newRow("the last word, in Italian")
+            << 0 << 863 << 9 << "Errore di comunicazione"
+            << italian + "il drive ha confermato 9 delle 10 parole; anche l'ultima potrebbe essere arrivata.";
     }
     void aCutCopySaysSo()
     {
