@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -155,7 +156,7 @@ PickList::PickList(QWidget* parent) : WheelProofList(parent)
 void PickList::showPopup()
 {
     shownRow_ = currentIndex();
-    pressedInList_ = false;
+    pressedOnRow_ = false;
     QComboBox::showPopup();
 }
 
@@ -163,14 +164,21 @@ bool PickList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view()->viewport() && view()->isVisible()) {
         if (event->type() == QEvent::MouseButtonPress) {
-            pressedInList_ = true;
-        } else if (event->type() == QEvent::MouseButtonRelease && shownRow_ >= 0 &&
-                   view()->currentIndex().row() == shownRow_) {
-            // The open list would pick the row it showed: a click to close
-            // it, or the release of the click that opened it.
-            if (pressedInList_)
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            pressedOnRow_ = view()->indexAt(mouse->position().toPoint()).isValid();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            // A pick is a press and a release on a row of the open list. The
+            // release of the press that opened it, held however long and
+            // over whatever row, picks nothing and leaves the list open.
+            if (!pressedOnRow_)
+                return true;
+            pressedOnRow_ = false;
+            if (shownRow_ >= 0 && view()->currentIndex().row() == shownRow_) {
+                // A click on the row it showed as it opened (over the closed
+                // list, where a click to close it lands) only closes it.
                 hidePopup();
-            return true;
+                return true;
+            }
         }
     }
     return WheelProofList::eventFilter(watched, event);

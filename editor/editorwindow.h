@@ -74,13 +74,16 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 };
 
-// A drop-down list whose choice acts only when it is picked: a click on
-// another row than the one it showed when it opened, Enter in the open list,
-// or Enter/Return on the closed list that has the focus, once a press (held,
-// its repeats pick nothing, by the rule of HeldKeys). A click on the row it
-// showed only closes the open list (the list opens with that row over the
-// closed list, where a second click to close it lands). The arrows and typed
-// letters on the closed list only move the choice; the wheel does nothing.
+// A drop-down list whose choice acts only when it is picked: a click (a
+// press and a release on a row of the open list) on another row than the one
+// it showed when it opened, Enter in the open list, or Enter/Return on the
+// closed list that has the focus, once a press (held, its repeats pick
+// nothing, by the rule of HeldKeys). The release of the press that opened
+// the list picks nothing, however long the button was held. A click on the
+// row it showed only closes the open list (the list opens with that row over
+// the closed list, where a second click to close it lands). The arrows and
+// typed letters on the closed list only move the choice; the wheel does
+// nothing.
 class PickList : public WheelProofList {
     Q_OBJECT
 public:
@@ -100,7 +103,7 @@ protected:
 private:
     bool moving_ = false;       // a key on the closed list is moving the choice
     int shownRow_ = -1;         // the row the list showed as it opened
-    bool pressedInList_ = false; // a button went down in the open list
+    bool pressedOnRow_ = false; // a button went down on a row of the open list
     HeldKeys keyboard_;         // Return and Enter as the keyboard holds them
 };
 

@@ -3,10 +3,12 @@
 #include "editorfixture.h"
 #include "support/wheel.h"
 #include "support/desktopkeys.h"
+#include "support/desktopmouse.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QSqlDatabase>
+#include <QStyleHints>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -299,23 +301,31 @@ private slots:
     // the list (the list opens with that row over the closed one, where a
     // second click to close it lands): the motor copied before is not copied
     // again, nor one that the arrows chose and nothing picked. A click on
-    // another row picks it.
+    // another row picks it. The release of the click that opened the list,
+    // its button held past the double-click time, picks nothing and leaves
+    // the list open, whatever row of the open list is under it; the click in
+    // the open list after it picks.
     void aClickThatClosesIsNoPick_data()
     {
         QTest::addColumn<int>("shown");   // the closed list's row as it opens
         QTest::addColumn<int>("clicked"); // the row clicked in the open list
         QTest::addColumn<bool>("pickedBefore");
+        QTest::addColumn<int>("heldTo"); // -2: a quick opening click; else held and let go over
+                                         // this row (-1: where it went down)
         QTest::addColumn<QStringList>("writes");
-        QTest::newRow("the motor just copied") << 1 << 1 << true << QStringList{};
-        QTest::newRow("a motor the arrows chose") << 1 << 1 << false << QStringList{};
-        QTest::newRow("another row") << 1 << 0 << true << kWritesA1;
-        QTest::newRow("no motor shown") << -1 << 1 << false << kWritesA2;
+        QTest::newRow("the motor just copied") << 1 << 1 << true << -2 << QStringList{};
+        QTest::newRow("a motor the arrows chose") << 1 << 1 << false << -2 << QStringList{};
+        QTest::newRow("another row") << 1 << 0 << true << -2 << kWritesA1;
+        QTest::newRow("no motor shown") << -1 << 1 << false << -2 << kWritesA2;
+        QTest::newRow("no motor shown, the opening click held") << -1 << 1 << false << -1 << kWritesA2;
+        QTest::newRow("the opening click held, let go on another row") << 1 << 1 << true << 0 << QStringList{};
     }
     void aClickThatClosesIsNoPick()
     {
         QFETCH(int, shown);
         QFETCH(int, clicked);
         QFETCH(bool, pickedBefore);
+        QFETCH(int, heldTo);
         QFETCH(QStringList, writes);
         QVERIFY(open(standard()));
         pickSeries("ALPHA");
@@ -331,10 +341,33 @@ private slots:
         list->setFocus();
         // The click that opens the list, then the one in the open list once
         // a double-click time has passed.
-        QTest::mouseClick(list, Qt::LeftButton);
         QAbstractItemView* view = list->view();
-        QTRY_VERIFY(view->isVisible());
-        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        const int doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        if (heldTo > -2) {
+            // As a desktop sends it: the press, and the release more than a
+            // double-click time later (the button held, the pointer still).
+            // The open list puts its shown row, or its first with none, under
+            // the pointer.
+            hxtest::DesktopMouse mouse;
+            const QPoint down = list->rect().center();
+            QVERIFY(mouse.press(list, down));
+            QTRY_VERIFY(view->isVisible());
+            const QPoint under = view->viewport()->mapFromGlobal(list->mapToGlobal(down));
+            QCOMPARE(view->indexAt(under).row(), qMax(shown, 0));
+            QTest::qWait(doubleClick + 200);
+            if (heldTo == -1)
+                QVERIFY(mouse.release(list, down, doubleClick + 200));
+            else
+                QVERIFY(mouse.release(view->viewport(), view->visualRect(view->model()->index(heldTo, 0)).center(),
+                                      doubleClick + 200));
+            QCoreApplication::processEvents();
+            QVERIFY(fx->traffic().isEmpty());
+            QVERIFY(view->isVisible());
+        } else {
+            QTest::mouseClick(list, Qt::LeftButton);
+            QTRY_VERIFY(view->isVisible());
+        }
+        QTest::qWait(doubleClick + 200);
         const QPoint at = view->visualRect(view->model()->index(clicked, 0)).center();
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
