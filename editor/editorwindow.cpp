@@ -149,7 +149,9 @@ PickList::PickList(QWidget* parent) : WheelProofList(parent)
         if (!moving_)
             emit picked(); // a pick in the open list
     });
-    // Installed after the open list's own filter, so it sees a release first.
+    // Installed after the open list's own filters, so this one sees the open
+    // list's keys and releases first.
+    view()->installEventFilter(this);
     view()->viewport()->installEventFilter(this);
 }
 
@@ -162,7 +164,19 @@ void PickList::showPopup()
 
 bool PickList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view()->viewport() && view()->isVisible()) {
+    if (watched == view() && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease)) {
+        // Return and Enter in the open list are held keys of the list as on
+        // the closed one: a box that a pick brings up knows they are down.
+        // The open list picks on the shortcut check that comes before a
+        // key's press, so the check is the press here; the press itself
+        // reaches the view only once the list has closed and the pick has
+        // run to its end (its box included), and counts no more.
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyRelease)
+            keyboard_.release(key);
+        else if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+            keyboard_.press(key);
+    } else if (watched == view()->viewport() && view()->isVisible()) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             pressedOnRow_ = view()->indexAt(mouse->position().toPoint()).isValid();
@@ -201,6 +215,13 @@ void PickList::keyReleaseEvent(QKeyEvent* event)
 {
     keyboard_.release(*event);
     QComboBox::keyReleaseEvent(event);
+}
+
+HeldKeys PickList::takeHeldKeys()
+{
+    const HeldKeys held = keyboard_;
+    keyboard_.reset();
+    return held;
 }
 
 void PickList::focusOutEvent(QFocusEvent* event)
@@ -467,6 +488,14 @@ void EditorWindow::buildPages(QWidget* area)
 }
 
 // ---- Boxes ----
+
+HeldKeys EditorWindow::takeKeysDown()
+{
+    // The code list is the editor's one control that follows held keys.
+    if (auto* list = qobject_cast<PickList*>(changemotor))
+        return list->takeHeldKeys();
+    return HeldKeys();
+}
 
 void EditorWindow::showBox(const QString& text, MsgIcon icon)
 {

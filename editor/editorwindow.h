@@ -13,6 +13,7 @@
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "widgets/heldkeys.h"
+#include "widgets/keyboardwatch.h"
 #include "widgets/numedit.h"
 
 #include <QCheckBox>
@@ -90,6 +91,11 @@ public:
     explicit PickList(QWidget* parent = nullptr);
 
     void showPopup() override;
+    // Return and Enter as the list knows them held, on it or in its open
+    // list (none once the focus left it), handed over to a box that takes
+    // the keyboard now: the list forgets them, as when the focus leaves it
+    // (the box may have the keys' releases, and the list never see them).
+    HeldKeys takeHeldKeys();
 
 signals:
     void picked();
@@ -189,13 +195,21 @@ private:
         HandlerGuard guard_; // the window outlives the box even when closed beneath it
         EditorWindow* w_;
     };
-    // Every message box of the editor is shown through here.
+    // Every message box of the editor is shown through here. A box takes
+    // only a key pressed while it is up: a key held down as it opens (Return
+    // that picked a motor whose copy gave up, say) does nothing in it until
+    // it is let go and pressed again, however its repeats come.
     template <typename Show>
     auto boxed(Show show)
     {
         Busy busy(this);
+        HeldKeys down = takeKeysDown();
+        KeyboardWatch watch(down, KeyboardWatch::Presses::Fresh);
         return show();
     }
+    // The keys the window knows to be held down now, for a box that takes
+    // the keyboard: the window's controls forget them.
+    HeldKeys takeKeysDown();
     void showBox(const QString& text, MsgIcon icon);
 
     void buildPages(QWidget* area);

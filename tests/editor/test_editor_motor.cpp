@@ -117,6 +117,16 @@ const QStringList kWritesA1{"W 737=4",  "W 862=400", "W 861=125", "W 986=100", "
 const QStringList kWritesA2{"W 737=8",  "W 862=400", "W 861=220", "W 986=95",  "W 985=250",
                             "W 671=12", "W 588=2",   "W 747=350", "W 745=600", "W 863=3500"};
 
+// What a copy of A1 cut at a word writes: the words before it once, that
+// word five times over six tries each.
+QStringList CutWrites(int reached)
+{
+    QStringList writes = kWritesA1.mid(0, reached);
+    for (int i = 0; i < 30; ++i)
+        writes << kWritesA1.at(reached);
+    return writes;
+}
+
 // One notch of the wheel turned down over a control, as the desktop sends it.
 bool WheelDown(QWidget* w)
 {
@@ -190,6 +200,29 @@ class TestEditorMotor : public QObject {
         w->changemotor->setFocus();
         w->changemotor->setCurrentIndex(index);
         QTest::keyClick(w->changemotor, Qt::Key_Return);
+    }
+    // The motor page shown, A1 chosen on the code list and its open list
+    // opened or not; `at` is where Return goes to pick it. With `focused`
+    // false the page tree keeps the focus (a list opened from code).
+    bool chooseA1(bool openList, bool focused, QWidget** at)
+    {
+        if (!open(standard()))
+            return false;
+        pickSeries("ALPHA");
+        if (!showMotorPage())
+            return false;
+        QComboBox* list = w->changemotor;
+        if (focused)
+            list->setFocus();
+        list->setCurrentIndex(0);
+        *at = list;
+        if (openList) {
+            list->showPopup();
+            if (!QTest::qWaitFor([list] { return list->view()->isVisible(); }))
+                return false;
+            *at = list->view();
+        }
+        return true;
     }
     QString shownMotor()
     {
@@ -612,10 +645,7 @@ private slots:
         QVERIFY(showMotorPage());
         fx->drive().setFault(Fixture::failing({failing}, 5, true));
         pickWithEnter(0);
-        QStringList writes = kWritesA1.mid(0, reached);
-        for (int i = 0; i < 30; ++i)
-            writes << kWritesA1.at(reached);
-        QCOMPARE(fx->traffic(), writes);
+        QCOMPARE(fx->traffic(), CutWrites(reached));
         QCOMPARE(fx->seam.boxes.size(), 1);
         QCOMPARE(fx->seam.boxes[0].title, title);
         QCOMPARE(fx->seam.boxes[0].icon, MsgIcon::Critical);
@@ -626,6 +656,104 @@ private slots:
         QCOMPARE(Items(w->changemotor), QStringList({"A1", "A2", "A2", "N1", "T1"}));
         fx->clearTraffic();
         pickWithEnter(0);
+        QCOMPARE(fx->traffic(), kWritesA1);
+    }
+
+    // Return held on the code list, closed or open, through a copy's
+    // give-up: the box comes up with the key still down, and the key's
+    // repeats (an X server's, a release and a press of one time stamp;
+    // flagged ones; a press whose release the box never saw) do not answer
+    // it. Let go and pressed again, the key closes it by its default button.
+    void heldReturnLeavesTheBoxUp_data()
+    {
+        QTest::addColumn<bool>("openList");
+        QTest::addColumn<QString>("repeats");
+        QTest::newRow("X11 repeats") << false << "x11";
+        QTest::newRow("repeats flagged") << false << "flagged";
+        QTest::newRow("a press whose release the box did not see") << false << "press";
+        QTest::newRow("in the open list, X11 repeats") << true << "x11";
+        QTest::newRow("in the open list, a press whose release the box did not see") << true << "press";
+    }
+    void heldReturnLeavesTheBoxUp()
+    {
+        QFETCH(bool, openList);
+        QFETCH(QString, repeats);
+        QWidget* pressedOn = nullptr;
+        QVERIFY(chooseA1(openList, true, &pressedOn));
+        QComboBox* list = w->changemotor;
+        fx->drive().setFault(Fixture::failing({986}, 5, true));
+        hxtest::DesktopKey held(Qt::Key_Return, "\r", 36);
+        bool upAfterRepeats = false;
+        bool goneAfterAPress = false;
+        fx->seam.onShown = [&](QWidget* box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            for (int i = 0; i < 6; ++i) {
+                if (repeats == "press")
+                    held.press(box);
+                else
+                    held.repeat(box, repeats == "flagged");
+            }
+            QCoreApplication::processEvents();
+            upAfterRepeats = box->isVisible();
+            held.release(box);
+            held.press(box);
+            QCoreApplication::processEvents();
+            goneAfterAPress = !box->isVisible();
+        };
+        held.press(pressedOn); // picks A1; the copy gives up on its fourth word
+        held.release(list);
+        QVERIFY(upAfterRepeats);
+        QVERIFY(goneAfterAPress);
+        QCOMPARE(fx->seam.boxes.size(), 1);
+        QCOMPARE(fx->traffic(), CutWrites(3));
+        QCOMPARE(w->changemotor->currentIndex(), -1);
+    }
+
+    // The Return that closes a copy's give-up box is a press of its own,
+    // and its release may never reach the list (it goes to the box as the
+    // box closes): the next Return on the list picks again, whether the
+    // copy was picked on the closed list or in the open one, and also when
+    // the list did not have the focus back from its open list as the box
+    // took the keyboard (as on an X server, where it comes back only once
+    // the window is active again).
+    void returnAfterTheBoxPicks_data()
+    {
+        QTest::addColumn<bool>("openList");
+        QTest::addColumn<bool>("focused"); // the list has the focus as the box opens
+        QTest::newRow("picked on the closed list") << false << true;
+        QTest::newRow("picked in the open list") << true << true;
+        QTest::newRow("picked in the open list, the focus not back") << true << false;
+    }
+    void returnAfterTheBoxPicks()
+    {
+        QFETCH(bool, openList);
+        QFETCH(bool, focused);
+        QWidget* pressedOn = nullptr;
+        QVERIFY(chooseA1(openList, focused, &pressedOn));
+        QComboBox* list = w->changemotor;
+        fx->drive().setFault(Fixture::failing({986}, 5, true)); // spent by the copy's give-up
+        hxtest::DesktopKey key(Qt::Key_Return, "\r", 36);
+        bool closed = false;
+        fx->seam.onShown = [&](QWidget* box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            key.release(box);
+            key.press(box);
+            closed = !box->isVisible();
+            key.release(box);
+        };
+        key.press(pressedOn);
+        QVERIFY(closed);
+        QCOMPARE(fx->seam.boxes.size(), 1);
+        QCOMPARE(list->currentIndex(), -1);
+        // The editor has the keyboard again, the focus on the list.
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        list->setFocus();
+        QCOMPARE(QApplication::focusWidget(), list);
+        list->setCurrentIndex(0);
+        fx->clearTraffic();
+        key.press(list);
+        key.release(list);
         QCOMPARE(fx->traffic(), kWritesA1);
     }
 
