@@ -17,7 +17,10 @@
 // and the commit frame all the same (a busy machine held the program up
 // while the answer came in, or after), it is read again first. What no
 // program can see over this protocol is a dip that misses no request in the
-// gap between that last read's frame and the commit frame.
+// gap between the drive's answer to that last read and the commit frame: up
+// to the answer time after the read's frame, and on a line through a USB
+// serial adapter it holds the adapter's latency timer (16 ms by default) for
+// which the answer may wait in the adapter.
 //
 // Before the commit a spot read-back reads one word of every 64 written and
 // compares them with what was written, the canary last. When a try of a
