@@ -359,8 +359,11 @@ void FrontWindow::refuseEnter()
     }
     // The box has the keyboard while it is up; its keys are followed there,
     // so that a key held through the box is no new press after it, and one
-    // let go in it is up.
-    KeyboardWatch watch(keyboard_);
+    // let go in it is up. It takes only a fresh press: Space or Return held
+    // since it opened goes on repeating into it and does nothing there (its
+    // default button would close it before it is read) until it is let go
+    // and pressed again.
+    KeyboardWatch watch(keyboard_, KeyboardWatch::Presses::Fresh);
     MsgBox(text, MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
 }
 

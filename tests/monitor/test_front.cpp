@@ -8,11 +8,13 @@
 #include "monitorfixture.h"
 #include "shell/commands.h"
 #include "support/desktopkeys.h"
+#include "support/desktopmouse.h"
 #include "sim/frontpanel.h"
 #include "widgets/spherebutton.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -649,21 +651,43 @@ private slots:
         QCOMPARE(KeyWrites(fx.drive()), writes);
     }
 
-    // Space on the phasing title shows the refusal box, which has the
-    // keyboard while it is up: Space let go in the box and pressed again
-    // after it is a new press (a second box), but a held Space whose repeat
-    // the box's closing splits, the release in the box and its press back on
-    // the key, is still the one press.
+    // Enter refused on the phasing title: the refusal box, shown as the
+    // program shows it, takes only a fresh key press. Space (the PC key of
+    // Enter, the focus on minus) or Return on the focused Enter key, held
+    // down as the box opens, goes on repeating into it as an X server
+    // repeats a key (releases and presses of one time stamp, flagged by Qt
+    // or not) and leaves it up; let go and pressed again, it closes it.
+    // After the box the panel judges the key by its presses and releases
+    // wherever they came: a key held through the box (the mouse closes it)
+    // and let go on the panel sends nothing and shows no second box, also
+    // when the box's close splits one of its repeats (the release in the
+    // box, the press on the panel); a key let go in the box and pressed on
+    // the panel is a new press (a second box on the same title). Once the
+    // drive shows another screen, the next press sends Enter once.
     void keyHeldThroughTheBox_data()
     {
-        QTest::addColumn<bool>("letGo");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("flagged"); // Qt flags the repeats
+        QTest::addColumn<QString>("end");  // "again": let go and pressed again in the box; "mouse": held
+                                           // through the box, which the mouse closes; "split": as
+                                           // "mouse", a repeat's release in the box and its press after
+                                           // it; "after": let go in the box, pressed again after it
         QTest::addColumn<int>("boxes");
-        QTest::newRow("let go in the box, pressed again") << true << 2;
-        QTest::newRow("held through the box") << false << 1;
+        QTest::newRow("Space, X11 repeats, pressed again in the box") << "space" << false << "again" << 1;
+        QTest::newRow("Return, X11 repeats, pressed again in the box") << "return" << false << "again" << 1;
+        QTest::newRow("Return, repeats flagged, pressed again in the box") << "return" << true << "again" << 1;
+        QTest::newRow("Space held through the box") << "space" << false << "mouse" << 1;
+        QTest::newRow("Return held through the box") << "return" << false << "mouse" << 1;
+        QTest::newRow("Return held through the box, repeats flagged") << "return" << true << "mouse" << 1;
+        QTest::newRow("Space held, a repeat split by the box's close") << "space" << false << "split" << 1;
+        QTest::newRow("Space let go in the box, pressed again after it") << "space" << false << "after" << 2;
+        QTest::newRow("Return let go in the box, pressed again after it") << "return" << false << "after" << 2;
     }
     void keyHeldThroughTheBox()
     {
-        QFETCH(bool, letGo);
+        QFETCH(QString, key);
+        QFETCH(bool, flagged);
+        QFETCH(QString, end);
         QFETCH(int, boxes);
         Fixture fx(3200);
         QVERIFY(fx.ok);
@@ -672,39 +696,77 @@ private slots:
         panel.setLines("  Autophasing   ", "");
         FrontWindow* w = OpenActiveFront();
         QVERIFY(w);
-        SphereButton* focused = w->CandySphere1[0];
+        const bool space = key == "space";
+        SphereButton* focused = w->CandySphere1[space ? 0 : 2];
         focused->setFocus();
-        hxtest::DesktopKey space(Qt::Key_Space, " ", 65);
-        // The box: a window of its own that takes the keyboard while it is up.
-        QWidget box;
-        box.setFocusPolicy(Qt::StrongFocus);
-        fx.seam.onBox = [&](const MsgRecord&) {
+        QCOMPARE(QApplication::focusWidget(), focused);
+        fx.drive().clearRequests();
+        hxtest::DesktopKey held = space ? PcKey("space") : hxtest::DesktopKey(Qt::Key_Return, "\r", 36);
+        bool upAfterRepeats = false;
+        bool closed = false;
+        fx.seam.onShown = [&](QWidget* box) {
             if (fx.seam.boxes.size() > 1)
-                return;
-            box.show();
-            box.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&box));
-            if (letGo) {
-                space.release(&box);
+                return; // a second box goes unanswered
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            for (int i = 0; i < 6; ++i)
+                held.repeat(box, flagged);
+            QCoreApplication::processEvents();
+            upAfterRepeats = box->isVisible();
+            if (end == "again") {
+                held.release(box);
+                held.press(box);
+                if (space)
+                    held.release(box); // Space clicks as it comes up
             } else {
-                space.repeat(&box);
-                space.release(&box); // the release of the next repeat; it closes the box
+                if (end != "mouse")
+                    held.release(box); // let go, or the first half of a repeat
+                auto* message = qobject_cast<QMessageBox*>(box);
+                QAbstractButton* ok = message ? message->button(QMessageBox::Ok) : nullptr;
+                QVERIFY(ok);
+                hxtest::DesktopMouse mouse;
+                QVERIFY(mouse.press(ok, ok->rect().center()));
+                QVERIFY(mouse.release(ok, ok->rect().center(), 120));
             }
-            box.hide();
-            w->window()->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+            QCoreApplication::processEvents();
+            closed = !box->isVisible();
         };
-        space.press(focused);
+        held.press(focused);
+        QVERIFY(upAfterRepeats);
+        QVERIFY(closed);
         QCOMPARE(fx.seam.boxes.size(), 1);
-        // A new press, or the press that answers the release in the box.
-        if (letGo)
-            space.press(focused);
-        else
-            space.pressAgain(focused);
-        space.release(focused);
-        QCOMPARE(fx.seam.boxes.size(), boxes);
+        QCOMPARE(fx.seam.boxes[0].text, QString("Not avaible."));
+        // The panel has the keyboard again: the press that answers the
+        // release in the box, a new press, or the key still held (Return
+        // that closed the box too) repeating there; then it is let go.
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QCOMPARE(QApplication::focusWidget(), focused);
+        if (end == "after") {
+            held.press(focused);
+            held.release(focused);
+        } else if (!(end == "again" && space)) { // Space that closed the box came up in it
+            if (end == "split")
+                held.pressAgain(focused);
+            for (int i = 0; i < 3; ++i)
+                held.repeat(focused, flagged);
+            held.release(focused);
+        }
         Ticks(w, 2);
+        QCOMPARE(fx.seam.boxes.size(), boxes);
         QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
+
+        // Another screen: the next press sends Enter once.
+        panel.setLines("HX4400 Rel.3.200", "     READY");
+        Ticks(w, 2);
+        held.press(focused);
+        for (int i = 0; i < 3; ++i) {
+            held.repeat(focused);
+            Ticks(w, 1);
+        }
+        held.release(focused);
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{4});
+        QCOMPARE(fx.seam.boxes.size(), boxes);
     }
 
     // Enter is judged by a display read after the last key: before the
