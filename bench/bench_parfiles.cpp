@@ -145,7 +145,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const hx::print::Source source = editor->printSource();
-    const hx::print::Procedure& procedure = hx::print::ProcedureFor(hx::print::ReleaseNumber(source.source));
+    const hx::print::Procedure& procedure = hx::print::ProcedureFor(source.release);
     const hx::report::Layout* layout = hx::report::FindLayout(QString::fromLatin1(procedure.report));
     std::vector<double> report;
     for (int i = 0; i < kRuns; ++i) {

@@ -402,17 +402,47 @@ const ProblemMessage kProblemMessages[] = {
 };
 
 // The give-up box of a motor copy that stopped part-way: the drive holds
-// some of the motor's words and the previous values in the others. Shown as
-// the communication-error box is, in Italian or English only.
-void ShowMotorCutBox(const QString& series, const QString& code, int reached)
+// some of the motor's words and the previous values in the others. The
+// drive confirmed `confirmed` words; the writes of the word that gave up
+// (`word`, from 1) may have reached it all the same, with only their echo
+// lost. Shown as the communication-error box is, in Italian or English only.
+void ShowMotorCutBox(const QString& series, const QString& code, int confirmed, int word)
 {
-    ShowLinkErrorBoxWith(QString::fromUtf8("Il motore %2 della serie %1 non è stato copiato per intero: "
-                                           "parole arrivate al drive %3 su 10.")
-                             .arg(series, code)
-                             .arg(reached),
-                         QStringLiteral("Motor %2 of series %1 was not copied whole: %3 of its 10 words reached the drive.")
-                             .arg(series, code)
-                             .arg(reached));
+    static const char* const kItalian[] = {"prima", "seconda", "terza", "quarta", "quinta",
+                                           "sesta", "settima", "ottava", "nona",   "decima"};
+    static const char* const kEnglish[] = {"first", "second",  "third",  "fourth", "fifth",
+                                           "sixth", "seventh", "eighth", "ninth",  "tenth"};
+    const int words = int(std::size(kMotorColumns));
+    const int at = qBound(1, word, words) - 1;
+    const QString italianWord =
+        word >= words ? QStringLiteral("l'ultima") : QStringLiteral("la ") + QLatin1String(kItalian[at]);
+    const QString englishWord =
+        word >= words ? QStringLiteral("the last") : QStringLiteral("the ") + QLatin1String(kEnglish[at]);
+    const QString italian = confirmed == 0
+        ? QString::fromUtf8("Il motore %2 della serie %1 non è stato copiato per intero: il drive non ha confermato "
+                            "nessuna delle %3 parole; %4 potrebbe essere arrivata.")
+              .arg(series, code)
+              .arg(words)
+              .arg(italianWord)
+        : QString::fromUtf8("Il motore %2 della serie %1 non è stato copiato per intero: il drive ha confermato %3 "
+                            "delle %4 parole; anche %5 potrebbe essere arrivata.")
+              .arg(series, code)
+              .arg(confirmed)
+              .arg(words)
+              .arg(italianWord);
+    const QString english = confirmed == 0
+        ? QStringLiteral("Motor %2 of series %1 was not copied whole: the drive confirmed none of its %3 words; "
+                         "%4 may have reached it.")
+              .arg(series, code)
+              .arg(words)
+              .arg(englishWord)
+        : QStringLiteral("Motor %2 of series %1 was not copied whole: the drive confirmed %3 of its %4 words; "
+                         "%5 may have reached it too.")
+              .arg(series, code)
+              .arg(confirmed)
+              .arg(words)
+              .arg(englishWord);
+    ShowLinkErrorBoxWith(italian, english);
 }
 
 QString ProblemText(const MotorProblem& p, const QString& path, const QString& series, const QString& code)
@@ -469,13 +499,14 @@ void EditorWindow::changemotor_Click()
     // Each value as a user's entry, written by its field's handler in table
     // order, a value equal to the shown one included. A give-up ends the
     // copy: the drive then holds a mix of two motors, so the code list shows
-    // none and the box says how much of this one got there.
-    int reached = 0;
-    const auto cut = [this, &series, &code, &reached] {
+    // none and the box says how much of this one the drive confirmed.
+    int confirmed = 0;
+    size_t i = 0;
+    const auto cut = [this, &series, &code, &confirmed, &i] {
         changemotor->setCurrentIndex(-1);
-        ShowMotorCutBox(series, code, reached);
+        ShowMotorCutBox(series, code, confirmed, int(i) + 1);
     };
-    for (size_t i = 0; i < std::size(kMotorColumns); ++i) {
+    for (; i < std::size(kMotorColumns); ++i) {
         const QString field = QLatin1String(kMotorColumns[i].field);
         NumEdit* f = num(field);
         const double previous = f->value();
@@ -484,7 +515,7 @@ void EditorWindow::changemotor_Click()
         if (!guard.alive() || outcome == Outcome::GaveUp || outcome == Outcome::Closed)
             return;
         if (outcome == Outcome::Written)
-            ++reached;
+            ++confirmed;
     }
     num(QStringLiteral("res_mot"))->setValue(num(QStringLiteral("rwmot"))->value());
     num(QStringLiteral("ind_mot"))->setValue(num(QStringLiteral("lwmot"))->value());

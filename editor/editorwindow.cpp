@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -148,29 +149,50 @@ PickList::PickList(QWidget* parent) : WheelProofList(parent)
         if (!moving_)
             emit picked(); // a pick in the open list
     });
-    // Installed after the open list's own filter, so it sees a release first.
+    // Installed after the open list's own filters, so this one sees the open
+    // list's keys and releases first.
+    view()->installEventFilter(this);
     view()->viewport()->installEventFilter(this);
 }
 
 void PickList::showPopup()
 {
     shownRow_ = currentIndex();
-    pressedInList_ = false;
+    pressedOnRow_ = false;
     QComboBox::showPopup();
 }
 
 bool PickList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view()->viewport() && view()->isVisible()) {
+    if (watched == view() && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease)) {
+        // Return and Enter in the open list are held keys of the list as on
+        // the closed one: a box that a pick brings up knows they are down.
+        // The open list picks on the shortcut check that comes before a
+        // key's press, so the check is the press here; the press itself
+        // reaches the view only once the list has closed and the pick has
+        // run to its end (its box included), and counts no more.
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyRelease)
+            keyboard_.release(key);
+        else if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+            keyboard_.press(key);
+    } else if (watched == view()->viewport() && view()->isVisible()) {
         if (event->type() == QEvent::MouseButtonPress) {
-            pressedInList_ = true;
-        } else if (event->type() == QEvent::MouseButtonRelease && shownRow_ >= 0 &&
-                   view()->currentIndex().row() == shownRow_) {
-            // The open list would pick the row it showed: a click to close
-            // it, or the release of the click that opened it.
-            if (pressedInList_)
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            pressedOnRow_ = view()->indexAt(mouse->position().toPoint()).isValid();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            // A pick is a press and a release on a row of the open list. The
+            // release of the press that opened it, held however long and
+            // over whatever row, picks nothing and leaves the list open.
+            if (!pressedOnRow_)
+                return true;
+            pressedOnRow_ = false;
+            if (shownRow_ >= 0 && view()->currentIndex().row() == shownRow_) {
+                // A click on the row it showed as it opened (over the closed
+                // list, where a click to close it lands) only closes it.
                 hidePopup();
-            return true;
+                return true;
+            }
         }
     }
     return WheelProofList::eventFilter(watched, event);
@@ -193,6 +215,13 @@ void PickList::keyReleaseEvent(QKeyEvent* event)
 {
     keyboard_.release(*event);
     QComboBox::keyReleaseEvent(event);
+}
+
+HeldKeys PickList::takeHeldKeys()
+{
+    const HeldKeys held = keyboard_;
+    keyboard_.reset();
+    return held;
 }
 
 void PickList::focusOutEvent(QFocusEvent* event)
@@ -459,6 +488,14 @@ void EditorWindow::buildPages(QWidget* area)
 }
 
 // ---- Boxes ----
+
+HeldKeys EditorWindow::takeKeysDown()
+{
+    // The code list is the editor's one control that follows held keys.
+    if (auto* list = qobject_cast<PickList*>(changemotor))
+        return list->takeHeldKeys();
+    return HeldKeys();
+}
 
 void EditorWindow::showBox(const QString& text, MsgIcon icon)
 {

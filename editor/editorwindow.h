@@ -13,6 +13,7 @@
 #include "platform/form.h"
 #include "platform/messagebox.h"
 #include "widgets/heldkeys.h"
+#include "widgets/keyboardwatch.h"
 #include "widgets/numedit.h"
 
 #include <QCheckBox>
@@ -74,19 +75,27 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 };
 
-// A drop-down list whose choice acts only when it is picked: a click on
-// another row than the one it showed when it opened, Enter in the open list,
-// or Enter/Return on the closed list that has the focus, once a press (held,
-// its repeats pick nothing, by the rule of HeldKeys). A click on the row it
-// showed only closes the open list (the list opens with that row over the
-// closed list, where a second click to close it lands). The arrows and typed
-// letters on the closed list only move the choice; the wheel does nothing.
+// A drop-down list whose choice acts only when it is picked: a click (a
+// press and a release on a row of the open list) on another row than the one
+// it showed when it opened, Enter in the open list, or Enter/Return on the
+// closed list that has the focus, once a press (held, its repeats pick
+// nothing, by the rule of HeldKeys). The release of the press that opened
+// the list picks nothing, however long the button was held. A click on the
+// row it showed only closes the open list (the list opens with that row over
+// the closed list, where a second click to close it lands). The arrows and
+// typed letters on the closed list only move the choice; the wheel does
+// nothing.
 class PickList : public WheelProofList {
     Q_OBJECT
 public:
     explicit PickList(QWidget* parent = nullptr);
 
     void showPopup() override;
+    // Return and Enter as the list knows them held, on it or in its open
+    // list (none once the focus left it), handed over to a box that takes
+    // the keyboard now: the list forgets them, as when the focus leaves it
+    // (the box may have the keys' releases, and the list never see them).
+    HeldKeys takeHeldKeys();
 
 signals:
     void picked();
@@ -100,7 +109,7 @@ protected:
 private:
     bool moving_ = false;       // a key on the closed list is moving the choice
     int shownRow_ = -1;         // the row the list showed as it opened
-    bool pressedInList_ = false; // a button went down in the open list
+    bool pressedOnRow_ = false; // a button went down on a row of the open list
     HeldKeys keyboard_;         // Return and Enter as the keyboard holds them
 };
 
@@ -186,13 +195,21 @@ private:
         HandlerGuard guard_; // the window outlives the box even when closed beneath it
         EditorWindow* w_;
     };
-    // Every message box of the editor is shown through here.
+    // Every message box of the editor is shown through here. A box takes
+    // only a key pressed while it is up: a key held down as it opens (Return
+    // that picked a motor whose copy gave up, say) does nothing in it until
+    // it is let go and pressed again, however its repeats come.
     template <typename Show>
     auto boxed(Show show)
     {
         Busy busy(this);
+        HeldKeys down = takeKeysDown();
+        KeyboardWatch watch(down, KeyboardWatch::Presses::Fresh);
         return show();
     }
+    // The keys the window knows to be held down now, for a box that takes
+    // the keyboard: the window's controls forget them.
+    HeldKeys takeKeysDown();
     void showBox(const QString& text, MsgIcon icon);
 
     void buildPages(QWidget* area);

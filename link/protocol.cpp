@@ -139,6 +139,7 @@ namespace {
 
 int g_timeouts = 0;
 int g_tries = 0;
+qint64 g_sentAt = -1;
 AnswerClock g_answerClock;
 
 // One try of a request; fills value for a read answer at once. A try that
@@ -152,6 +153,9 @@ QString OneTry(SerialPortControl& port, const QByteArray& frame, bool writeFlag,
     QByteArray discard;
     port.Input(discard);
     port.setOutBufferCount(0);
+    // Stamped before the frame can leave: a program held up here only makes
+    // the request look older than it is.
+    g_sentAt = LinkClockNs();
     port.Output(frame);
     // A wait of 0 sends the frame before the clock starts, so that the time
     // is the drive's, counted from the frame on the line; but it looks at the
@@ -243,6 +247,7 @@ void SendReceive(int driveNumber, qint64 address, bool writeFlag, bool memoryFla
 {
     g_timeouts = 0;
     g_tries = 0;
+    g_sentAt = -1;
     const QByteArray frame = BuildFrame(driveNumber, address, writeFlag, memoryFlag, value);
     if (frame.isEmpty()) {
         // Out-of-range arguments: nothing goes on the line.
@@ -268,6 +273,7 @@ void SendOnce(int driveNumber, qint64 address, bool writeFlag, bool memoryFlag, 
 {
     g_timeouts = 0;
     g_tries = 0;
+    g_sentAt = -1;
     const QByteArray frame = BuildFrame(driveNumber, address, writeFlag, memoryFlag, value);
     if (frame.isEmpty()) {
         result = kTimeoutError;
@@ -287,6 +293,17 @@ int TimeoutsOfLastCall()
 int TriesOfLastCall()
 {
     return g_tries;
+}
+
+qint64 LinkClockNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+qint64 SentAtOfLastCall()
+{
+    return g_sentAt;
 }
 
 void SetAnswerClock(AnswerClock clock)

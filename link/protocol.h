@@ -43,6 +43,17 @@ int TimeoutsOfLastCall();
 // first answer was good, up to six; 0 when the arguments sent nothing.
 int TriesOfLastCall();
 
+// The link's monotonic clock, in nanoseconds: the one that stamps the frames
+// below (it keeps running across midnight).
+qint64 LinkClockNs();
+
+// When the last try of the latest SendReceive (or SendOnce) call sent its
+// frame, on LinkClockNs(): taken right before the frame is handed to the
+// port, so the drive took the request no earlier. What a read's answer tells
+// of the drive holds as of then, however long the answer then took to reach
+// the program. -1 when the call sent nothing.
+qint64 SentAtOfLastCall();
+
 // The clock of the answer wait, read before each look at the line: the time
 // since the frame went out, in nanoseconds. Empty: the real clock. Tests put
 // in their own to hold the program up there, as a busy machine does, or to

@@ -51,6 +51,14 @@ QSize FrontDisplay::cellSize() const
     return QSize(fm.horizontalAdvance(QLatin1Char('W')) + 2, fm.height() + 4);
 }
 
+QRect FrontDisplay::cellRect(int line, int column) const
+{
+    const QSize c = cellSize();
+    const int x0 = (width() - c.width() * DisplayCells::kColumns) / 2;
+    const int y0 = (height() - c.height() * DisplayCells::kLines) / 2;
+    return QRect(x0 + column * c.width(), y0 + line * c.height(), c.width(), c.height());
+}
+
 QSize FrontDisplay::sizeHint() const
 {
     const QSize c = cellSize();
@@ -68,15 +76,11 @@ void FrontDisplay::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), backlight_);
     p.setPen(Qt::black);
-    const QSize c = cellSize();
-    const int x0 = (width() - c.width() * DisplayCells::kColumns) / 2;
-    const int y0 = (height() - c.height() * DisplayCells::kLines) / 2;
     for (int line = 0; line < DisplayCells::kLines; ++line) {
         for (int col = 0; col < DisplayCells::kColumns; ++col) {
             const DisplayCell& cell = cells_.cell(line, col);
             p.setFont(cell.symbol ? symbolFont_ : cellFont_);
-            const QRect r(x0 + col * c.width(), y0 + line * c.height(), c.width(), c.height());
-            p.drawText(r, Qt::AlignCenter, QString(cell.ch));
+            p.drawText(cellRect(line, col), Qt::AlignCenter, QString(cell.ch));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "monitor/displaycodes.h"
 
 #include <QColor>
+#include <QRect>
 #include <QWidget>
 
 namespace hx {
@@ -25,6 +26,10 @@ public:
     // 8 pt bold of the symbol cells.
     QFont cellFont() const { return cellFont_; }
     QFont symbolFont() const { return symbolFont_; }
+
+    // Where a cell is drawn (line 0 or 1, column 0 to 15): the two lines'
+    // cells one under the other, in the middle of the backlight.
+    QRect cellRect(int line, int column) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -13,6 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/registry.h"
 #include "platform/windowids.h"
+#include "widgets/keyboardwatch.h"
 #include "widgets/spherebutton.h"
 
 #include <QApplication>
@@ -55,51 +56,6 @@ QStringList AllLanguages(const CaptionTable& table)
 {
     return {table[0], table[1], table[2]};
 }
-
-// Follows the keyboard's presses and releases wherever they go while a box
-// has the keyboard.
-class KeyboardWatch : public QObject {
-public:
-    explicit KeyboardWatch(HeldKeys& keys) : keys_(keys) { qApp->installEventFilter(this); }
-    ~KeyboardWatch() override { qApp->removeEventFilter(this); }
-    KeyboardWatch(const KeyboardWatch&) = delete;
-    KeyboardWatch& operator=(const KeyboardWatch&) = delete;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-            // A key event reaches the filter once for each object it is
-            // offered to (its window, the focus widget, its parents): it
-            // counts once.
-            const auto& ke = *static_cast<QKeyEvent*>(event);
-            const Seen seen{event->type(), ke.timestamp(), ke.nativeScanCode(), ke.key(), ke.isAutoRepeat()};
-            if (!(seen == last_)) {
-                last_ = seen;
-                if (event->type() == QEvent::KeyPress)
-                    keys_.press(ke);
-                else
-                    keys_.release(ke);
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    struct Seen {
-        QEvent::Type type = QEvent::None;
-        quint64 at = 0;
-        quint32 scanCode = 0;
-        int key = 0;
-        bool autoRepeat = false;
-        bool operator==(const Seen& o) const
-        {
-            return type == o.type && at == o.at && scanCode == o.scanCode && key == o.key && autoRepeat == o.autoRepeat;
-        }
-    };
-    HeldKeys& keys_;
-    Seen last_;
-};
 
 } // namespace
 
@@ -403,8 +359,11 @@ void FrontWindow::refuseEnter()
     }
     // The box has the keyboard while it is up; its keys are followed there,
     // so that a key held through the box is no new press after it, and one
-    // let go in it is up.
-    KeyboardWatch watch(keyboard_);
+    // let go in it is up. It takes only a fresh press: Space or Return held
+    // since it opened goes on repeating into it and does nothing there (its
+    // default button would close it before it is read) until it is let go
+    // and pressed again.
+    KeyboardWatch watch(keyboard_, KeyboardWatch::Presses::Fresh);
     MsgBox(text, MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
 }
 

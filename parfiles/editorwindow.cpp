@@ -363,21 +363,38 @@ void ParameterEditor::btnOpen_Click()
         return;
     }
     const bool it = LanguageIndex == 0;
-    // The release comes from the extension alone: any other name would be
-    // read and saved by another release's table.
-    const QString code = image::ExtensionCode(name);
-    if (code.isEmpty()) {
-        salva = QStringLiteral("0");
-        showRefusal({(it ? QStringLiteral("File dei parametri rifiutato: %1") : QStringLiteral("Parameter file refused: %1")).arg(name),
-                     it ? QStringLiteral("Il nome non termina in .NNd: un punto, le due cifre della release e d (come motor.32d).")
-                        : QStringLiteral("The name does not end in .NNd: a point, the two release digits and d (as motor.32d).")});
-        return;
-    }
     // The templates and the image are checked whole before anything changes.
     const QString oldName = LastDialogFileName;
     const QString oldData = DataTextPath, oldStatus = StatusTextPath, oldNew = NewTextPath;
+    auto restore = [&] {
+        LastDialogFileName = oldName;
+        DataTextPath = oldData;
+        StatusTextPath = oldStatus;
+        NewTextPath = oldNew;
+        salva = QStringLiteral("0");
+    };
     LastDialogFileName = name;
-    tmpl::BuildTextFilePaths(1);
+    // The release comes from the extension alone, that of the file the
+    // name's links end on, which is the file read: any other name would be
+    // read and saved by another release's table, and a link named x.32d to a
+    // 3.0 file holds a 3.0 file.
+    QString opened;
+    tmpl::BuildTextFilePaths(1, &opened);
+    const QString code = image::ExtensionCode(opened);
+    if (code.isEmpty()) {
+        restore();
+        QStringList lines{(it ? QStringLiteral("File dei parametri rifiutato: %1") : QStringLiteral("Parameter file refused: %1")).arg(name)};
+        if (opened != name) {
+            lines << (it ? QStringLiteral("È un collegamento al file %1.") : QStringLiteral("It is a link to the file %1.")).arg(opened)
+                  << (it ? QStringLiteral("Il nome di quel file non termina in .NNd: un punto, le due cifre della release e d (come motor.32d).")
+                         : QStringLiteral("The name of that file does not end in .NNd: a point, the two release digits and d (as motor.32d)."));
+        } else {
+            lines << (it ? QStringLiteral("Il nome non termina in .NNd: un punto, le due cifre della release e d (come motor.32d).")
+                         : QStringLiteral("The name does not end in .NNd: a point, the two release digits and d (as motor.32d)."));
+        }
+        showRefusal(lines);
+        return;
+    }
     tmpl::DataTemplate data;
     tmpl::StatusTemplate status;
     image::ImageLines lines;
@@ -388,18 +405,14 @@ void ParameterEditor::btnOpen_Click()
         refusal = tmpl::DescribeTemplateError(DataTextPath, terror, LanguageIndex);
     else if (!tmpl::LoadStatusTemplate(StatusTextPath, LanguageIndex, &status, &terror))
         refusal = tmpl::DescribeTemplateError(StatusTextPath, terror, LanguageIndex);
-    else if (!image::ReadImageFile(name, image::kValueLines, LanguageIndex, &lines, &ierror))
+    else if (!image::ReadImageFile(opened, image::kValueLines, LanguageIndex, &lines, &ierror))
         refusal = image::DescribeReadError(name, ierror, LanguageIndex);
     if (!refusal.isEmpty()) {
-        LastDialogFileName = oldName;
-        DataTextPath = oldData;
-        StatusTextPath = oldStatus;
-        NewTextPath = oldNew;
-        salva = QStringLiteral("0");
+        restore();
         showRefusal(refusal);
         return;
     }
-    openDialogName_ = name;
+    openedFile_ = opened;
     g_lastOpenedFolder = QFileInfo(name).absolutePath();
     destination->clear();
     source->setText(name);
@@ -645,8 +658,7 @@ void ParameterEditor::MSFlexGrid2_Click(int col)
 
 QString ParameterEditor::saveDialog()
 {
-    const QString code = image::ExtensionCode(openDialogName_);
-    const QString filter = QStringLiteral("Parametri (*.%1d)|*.%1d").arg(code);
+    const QString filter = QStringLiteral("Parametri (*.%1d)|*.%1d").arg(image::ExtensionCode(openedFile_));
     const QString proposed = !lastSaveName_.isEmpty() ? lastSaveName_ : QFileInfo(source->text()).absolutePath();
     const QString name = FileDialog(FileDialogKind::Save, this, QStringLiteral("Save File"), proposed, filter, true);
     if (!name.isEmpty())
@@ -662,7 +674,7 @@ bool ParameterEditor::writeTo(const QString& path, bool copyOpened)
     // one, would open as that release, and its next save would cut it to
     // that release's template: the save refuses it.
     QStringList message;
-    if (image::SaveImageFile(path, image::ExtensionCode(openDialogName_), lines, LanguageIndex, &message)) {
+    if (image::SaveImageFile(path, image::ExtensionCode(openedFile_), lines, LanguageIndex, &message)) {
         destination->setText(path);
         lastSaveName_ = path;
         edited_ = false;
@@ -692,6 +704,7 @@ print::Source ParameterEditor::printSource() const
     print::Source in;
     in.source = source->text();
     in.destination = destination->text();
+    in.release = print::ReleaseNumber(openedFile_);
     for (int r = 1; r < MSFlexGrid1->rowCount(); ++r)
         in.rows << print::ParamRow{cellText(r, 0), cellText(r, 1), cellText(r, 2)};
     for (const QStringList& bit : status_.bits)

@@ -88,7 +88,7 @@ private:
     tmpl::StatusTemplate status_;
     image::ImageLines opened_;
     QVector<int> rowLine_;   // table row r (from 1) -> template line rowLine_[r - 1]
-    QString openDialogName_; // the open dialog's last file name
+    QString openedFile_;     // the file read at the open: where the name's links ended
     QString lastSaveName_;   // the name last saved from this window
     int editRow_ = -1;
     int statusRow_ = -1;     // the STATUS row whose bits the bit table shows

@@ -239,6 +239,11 @@ bool CommitImageFile(QSaveFile& file, const QStringList& lines, QString* reason)
         data += line.toLatin1();
         data += "\r\n";
     }
+    return CommitBytes(file, data, reason);
+}
+
+bool CommitBytes(QSaveFile& file, const QByteArray& data, QString* reason)
+{
     bool ok = file.isOpen();
     for (qint64 done = 0; ok && done < data.size();) {
         const qint64 n = file.write(data.constData() + done, data.size() - done);

@@ -40,12 +40,13 @@ quint16 DriveWord(qint64 value);
 // ends in a point, two digits and d or D ("motor.52d" -> "52"); empty for
 // any other name ("press10a", "a.hx2", "motor.32", "a.3xd"), which names no
 // release. The one rule for a name's release: the editor's open and save,
-// the description files, the print and the converters' targets all use it.
+// the description files, the print and the converters' targets all use it,
+// on the name of the file a name's links end on (SaveTarget).
 QString ExtensionCode(const QString& fileName);
-// The file that a save at path replaces: path itself, or, where path is a
-// symbolic link, the file its links end on (each link read from its own
-// folder, as the save follows them), which need not exist yet. Path as given
-// for a chain of links that does not end.
+// The file that a save at path replaces, and the one an open of path reads:
+// path itself, or, where path is a symbolic link, the file its links end on
+// (each link read from its own folder, as the save follows them), which need
+// not exist yet. Path as given for a chain of links that does not end.
 QString SaveTarget(const QString& path);
 // The refusal of a name for a file of release `code` (two digits): a name
 // whose extension names another release (".30d" for a release 3.2 file)
@@ -84,6 +85,10 @@ bool WriteImageFile(const QString& path, const QStringList& lines, QString* reas
 // unbuffered (the upload opens its target before the first request): writes
 // the lines and commits, or discards the file and gives the reason.
 bool CommitImageFile(QSaveFile& file, const QStringList& lines, QString* reason = nullptr);
+// The bytes of any file the same way (a printout): every byte written, each
+// write's result checked, then committed; or the file discarded and the
+// reason given.
+bool CommitBytes(QSaveFile& file, const QByteArray& data, QString* reason = nullptr);
 
 // Opens `file` (write-only, unbuffered) for a release `code` image saved at
 // path, every save of an image the user named goes through here: the links

@@ -51,6 +51,8 @@ struct BitText {
 struct Source {
     QString source;          // the opened file
     QString destination;     // the file last saved to, or empty
+    int release = 0;         // the release number it was opened as: ReleaseNumber
+                             // of the file source's links ended on
     QVector<ParamRow> rows;  // the parameter table's rows 1 to N
     QVector<BitText> bits;   // the status template's bits 0 to 15
 };

@@ -109,20 +109,29 @@ void Place(Page* page, const QVector<Item>& items, int left, int top)
     }
 }
 
+// A colour of the picture, or its grey for a print in grey.
+QColor Ink(int r, int g, int b, bool grey)
+{
+    if (!grey)
+        return QColor(r, g, b);
+    const int v = qGray(r, g, b);
+    return QColor(v, v, v);
+}
+
 // The report's picture: a drive of our own drawing beside the product name.
-void DrawPicture(QPainter* p, const QRect& box)
+void DrawPicture(QPainter* p, const QRect& box, bool grey)
 {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const int h = box.height();
     const QRect drive(box.right() - h * 7 / 10, box.top(), h * 7 / 10, h);
-    p->setPen(QPen(QColor(40, 40, 40), kLineWidth));
-    p->setBrush(QColor(70, 75, 85));
+    p->setPen(QPen(Ink(40, 40, 40, grey), kLineWidth));
+    p->setBrush(Ink(70, 75, 85, grey));
     p->drawRoundedRect(drive, h / 12, h / 12);
     const QRect display(drive.left() + drive.width() / 6, drive.top() + h / 8, drive.width() * 2 / 3, h / 5);
-    p->setBrush(QColor(60, 200, 90));
+    p->setBrush(Ink(60, 200, 90, grey));
     p->drawRect(display);
-    p->setBrush(QColor(200, 200, 200));
+    p->setBrush(Ink(200, 200, 200, grey));
     const int r = h / 16;
     for (int i = 0; i < 3; ++i)
         p->drawEllipse(QPoint(drive.left() + drive.width() * (i + 1) / 4, drive.bottom() - h / 5), r, r);
@@ -131,7 +140,7 @@ void DrawPicture(QPainter* p, const QRect& box)
     f.setBold(true);
     f.setItalic(true);
     p->setFont(f);
-    p->setPen(QColor(20, 50, 120));
+    p->setPen(Ink(20, 50, 120, grey));
     const QRect text(box.left(), box.top(), box.width() - drive.width() - h / 4, h);
     p->drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, QStringLiteral("HX4400"));
     p->restore();
@@ -212,7 +221,7 @@ QVector<Page> Paginate(const QVector<Record>& records, const Layout& layout, con
     return pages;
 }
 
-void PaintPage(QPainter* painter, const Page& page)
+void PaintPage(QPainter* painter, const Page& page, bool grey)
 {
     for (const Item& item : page.items) {
         switch (item.kind) {
@@ -233,14 +242,14 @@ void PaintPage(QPainter* painter, const Page& page)
                               item.rect.y() + item.rect.height());
             break;
         case Item::Picture:
-            DrawPicture(painter, item.rect);
+            DrawPicture(painter, item.rect, grey);
             break;
         }
     }
 }
 
 bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout& layout,
-                 const Margins& margins, const QString& title, PrintedPages* done)
+                 const Margins& margins, const QString& title, PrintedPages* done, QPagedPaintDevice* onto)
 {
     printer->setFullPage(true); // our origin is the paper's corner; we keep the margins
     const QPageLayout page = printer->pageLayout();
@@ -259,16 +268,19 @@ bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout
     if (wanted.isEmpty())
         return true; // a range beyond the last page: nothing to print
 
+    QPagedPaintDevice* device = onto ? onto : printer;
+    // The printer greys what it prints itself; another device is told.
+    const bool grey = onto && printer->colorMode() == QPrinter::GrayScale;
     QPainter painter;
-    if (!painter.begin(printer))
+    if (!painter.begin(device))
         return false;
-    painter.scale(printer->logicalDpiX() / double(kTwipsPerInch), printer->logicalDpiY() / double(kTwipsPerInch));
+    painter.scale(device->logicalDpiX() / double(kTwipsPerInch), device->logicalDpiY() / double(kTwipsPerInch));
     for (int i = 0; i < wanted.size(); ++i) {
-        if (i > 0 && !printer->newPage()) {
+        if (i > 0 && !device->newPage()) {
             painter.end();
             return false;
         }
-        PaintPage(&painter, pages.at(wanted.at(i)));
+        PaintPage(&painter, pages.at(wanted.at(i)), grey);
         if (done)
             done->printed = i + 1;
     }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -69,8 +70,8 @@ QVector<Page> Paginate(const QVector<Record>& records, const Layout& layout, con
                        const Margins& margins, const QString& title);
 
 // Paints one page; the painter's unit must be the twip, its origin the
-// paper's top-left corner.
-void PaintPage(QPainter* painter, const Page& page);
+// paper's top-left corner. `grey`: the picture's colours as greys.
+void PaintPage(QPainter* painter, const Page& page, bool grey = false);
 
 // Whether the printer asks for the page (counted from 1): every page, or
 // only those of the page range that the print dialog set.
@@ -87,8 +88,12 @@ struct PrintedPages {
 // pages it asks for are printed (PageWanted). When the range lies beyond the
 // last page nothing is printed and the printer is not started (a file it
 // would write is not touched): true with done->printed 0. Returns false when
-// the printer cannot start.
+// the printer cannot start. With `onto`, a device set up with the printer's
+// paper and resolution, the pages chosen by the printer are painted there
+// instead, in grey where the printer is set to grey, and the printer is not
+// started.
 bool PrintReport(QPrinter* printer, const QVector<Record>& records, const Layout& layout,
-                 const Margins& margins, const QString& title, PrintedPages* done = nullptr);
+                 const Margins& margins, const QString& title, PrintedPages* done = nullptr,
+                 QPagedPaintDevice* onto = nullptr);
 
 } // namespace hx::report

@@ -26,7 +26,11 @@ public:
     // that cannot start gives a message with the reason, and a page range
     // that holds none of the report's pages one that says nothing was
     // printed (and that a file at the printer's output path, not written, is
-    // not this printout). True when pages were printed.
+    // not this printout). A print into a file (PDF) is made in memory and
+    // written beside the file, which it replaces only once all of it was
+    // written (QSaveFile); a write that fails leaves the older file as it
+    // was, no other file behind, and a message that says so with the
+    // system's reason. True when pages were printed.
     bool printTo(QPrinter* printer);
 
 private:
@@ -36,7 +40,8 @@ private:
     QString title_;
 };
 
-// The print of an open parameter file: the procedure of its release, the
+// The print of an open parameter file: the procedure of the release it was
+// opened as (in.release, not judged again from a name), the
 // release's print table opened read-only from the parameter database, the
 // records built in memory and shown in a new preview titled with the
 // destination (else the source). A database file or print table that cannot

@@ -205,12 +205,17 @@ QStringList DescribeTemplateError(const QString& path, const TemplateError& erro
     return lines;
 }
 
-void BuildTextFilePaths(int mode)
+void BuildTextFilePaths(int mode, QString* opened)
 {
     static const char* const kSuffix[] = {"ita.txt", "eng.txt", "fra.txt"};
+    // A link's own name says nothing of the file it leads to: the file the
+    // links end on is judged, once, and is the one read.
+    const QString target = image::SaveTarget(LastDialogFileName);
+    if (opened)
+        *opened = target;
     if (mode != 1 || LanguageIndex < 0 || LanguageIndex > 2)
         return;
-    const QString code = image::ExtensionCode(LastDialogFileName);
+    const QString code = image::ExtensionCode(target);
     if (code.isEmpty())
         return; // no release, and only digits may go into a path
     const QString folder = ProgramFolder();

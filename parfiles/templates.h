@@ -80,9 +80,12 @@ bool LoadStatusTemplate(const QString& path, int languageIndex, StatusTemplate* 
 QStringList DescribeTemplateError(const QString& path, const TemplateError& error, int languageIndex);
 
 // Sets DataTextPath, StatusTextPath and NewTextPath from the release code of
-// LastDialogFileName (image::ExtensionCode) and LanguageIndex ("ita.txt",
-// "eng.txt", "fra.txt"), in the program folder; only for mode 1, a language
-// 0 to 2 and a name of a release, otherwise it changes nothing.
-void BuildTextFilePaths(int mode);
+// the file LastDialogFileName names, where its symbolic links end
+// (image::SaveTarget, then image::ExtensionCode of that file's name), and
+// LanguageIndex ("ita.txt", "eng.txt", "fra.txt"), in the program folder;
+// only for mode 1, a language 0 to 2 and a file of a release, otherwise it
+// changes nothing. `opened`, when given, gets that file, whose name was
+// judged: the one an open reads.
+void BuildTextFilePaths(int mode, QString* opened = nullptr);
 
 } // namespace hx::tmpl

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace hx {
 
@@ -22,24 +23,18 @@ MsgSeam::~MsgSeam()
 }
 MsgSeam* MsgSeam::current() { return g_seam; }
 
-MsgAnswer MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
-{
-    if (g_seam) {
-        MsgRecord rec{title, icon, buttons, text};
-        g_seam->boxes.append(rec);
-        if (g_seam->onBox)
-            g_seam->onBox(rec);
-        if (!g_seam->answers.isEmpty())
-            return g_seam->answers.takeFirst();
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
-    }
+namespace {
 
+// The box as the program shows it; `shown`, when given, runs once it is up.
+MsgAnswer ShowBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title,
+                  const std::function<void(QWidget*)>& shown)
+{
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    box.setText(shown);
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(lines);
     switch (icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -50,11 +45,37 @@ MsgAnswer MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QS
     if (buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    if (shown)
+        QTimer::singleShot(0, &box, [&box, shown] {
+            shown(&box);
+            if (box.isVisible())
+                box.reject();
+        });
+    const int answer = box.exec();
+    if (buttons == MsgButtons::YesNo)
+        return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
     return MsgAnswer::Ok;
+}
+
+} // namespace
+
+MsgAnswer MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title)
+{
+    if (g_seam) {
+        MsgRecord rec{title, icon, buttons, text};
+        g_seam->boxes.append(rec);
+        if (g_seam->onBox)
+            g_seam->onBox(rec);
+        if (g_seam->onShown)
+            return ShowBox(text, icon, buttons, title, g_seam->onShown);
+        if (!g_seam->answers.isEmpty())
+            return g_seam->answers.takeFirst();
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+    }
+    return ShowBox(text, icon, buttons, title, {});
 }
 
 } // namespace hx

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 namespace hx {
 
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
@@ -40,6 +42,12 @@ public:
     // Runs inside the box, before it is answered (a test can look at the
     // program's state while the box is up).
     std::function<void(const MsgRecord&)> onBox;
+    // While set, a box is also shown as the program shows it, after onBox:
+    // this runs once it is up, inside its event loop, with the box, and
+    // MsgBox returns the box's own answer (a test answers it by the keys or
+    // the mouse). A box still up when this returns is closed unanswered (Ok,
+    // or No).
+    std::function<void(QWidget* box)> onShown;
 
     static MsgSeam* current();
 };

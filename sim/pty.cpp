@@ -99,7 +99,7 @@ bool PtyServer::start()
     return true;
 }
 
-void PtyServer::stop()
+void PtyServer::endServing()
 {
     if (thread_.joinable()) {
         stop_ = true;
@@ -108,15 +108,29 @@ void PtyServer::stop()
         }
         thread_.join();
     }
+}
+
+void PtyServer::stop()
+{
+    endServing();
     closeFds();
 }
 
 void PtyServer::closePty()
 {
     // Serving has to end before the master goes, or the thread would be left
-    // polling a closed descriptor. Closing both the master and the slave kept
-    // here leaves the client holding a hung-up line.
-    stop();
+    // polling a closed descriptor. Closing the master leaves the client
+    // holding a hung-up line, and the device's name goes with it. The slave
+    // kept here stays open (hung up as well) until stop(): the system frees
+    // the line's number only when the last of its descriptors closes, and
+    // hands a free number to the next pseudo-terminal made anywhere at once,
+    // so a program that opened the pulled line's name again would reach
+    // another simulator's drive, which no name of a pulled real line ever
+    // leads to.
+    endServing();
+    closeFd(master_);
+    closeFd(wake_[0]);
+    closeFd(wake_[1]);
 }
 
 bool PtyServer::sendUnasked(const QByteArray& bytes)

@@ -43,7 +43,9 @@ public:
     // Stops the thread and closes the master side.
     void stop();
     // Closes the master side under a live link (the cable pulled): the slave
-    // sees a hang-up and nothing more arrives. Serving ends as with stop().
+    // sees a hang-up and nothing more arrives, and the device's name is gone.
+    // Serving ends as with stop(), but the line's number stays taken until
+    // stop(), so that the name leads to no other simulator's line meanwhile.
     void closePty();
 
     // Test hook: the drive sends these bytes unasked (noise on the line, an
@@ -101,6 +103,8 @@ private:
     };
 
     void run();
+    // Stops the serving thread; the descriptors stay.
+    void endServing();
     // Puts the next piece or the source's due bytes on the line when one is
     // ready; the time it will be ready otherwise.
     std::optional<Clock::time_point> schedule(std::optional<Answer>& answer, std::optional<Flight>& flight,
@@ -124,7 +128,7 @@ private:
 
     Drive& drive_;
     int master_ = -1;
-    int slaveKeep_ = -1; // keeps the slave side alive while no client has it open
+    int slaveKeep_ = -1; // keeps the slave side alive while no client has it open, and a pulled line's number taken
     QString path_;
     std::thread thread_;
     std::atomic<bool> stop_{false};

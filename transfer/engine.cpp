@@ -185,22 +185,32 @@ private:
         return readCanary(afterCommit);
     }
 
-    // The canary read and compared; its answer's time kept for the commit.
-    // Its value came after any silence met while it was read.
+    // The canary read and compared. Its value came after any silence met
+    // while it was read. What it tells holds as of the moment its request
+    // went out, not as of its answer (a program held up while the answer
+    // came in, or after it, learns nothing newer): the time kept for the
+    // commit is that of the frame of the read's last try. The link stamps
+    // the frame on its own clock, the run's clock is the caller's; the stamp
+    // is carried over by the two clocks read together right before the
+    // read, the run's first (a hold between the two readings can only make
+    // the canary older).
     bool readCanary(bool afterCommit)
     {
         silent_ = false;
         if (!hasCanary_)
             return true;
+        const qint64 runBefore = now();
+        const qint64 linkBefore = LinkClockNs();
         if (!check(canary_.address, canary_.workingMemory, canary_.value, afterCommit))
             return false;
-        canaryAt_ = now();
+        canaryAt_ = runBefore + (SentAtOfLastCall() - linkBefore);
         silent_ = false;
         return true;
     }
 
     // The canary read again when more than the answer time passed since its
-    // answer, for whatever reason: the commit frame goes out right after it.
+    // read's frame went out, for whatever reason: the commit frame goes out
+    // right after this.
     bool canaryFresh(bool afterCommit)
     {
         while (hasCanary_ && AnswerTimedOut(now() - canaryAt_))
@@ -289,7 +299,7 @@ private:
     QList<Written> written_;
     bool hasCanary_ = false;
     Spot canary_{};
-    qint64 canaryAt_ = 0; // when the canary's latest answer was taken
+    qint64 canaryAt_ = 0; // when the frame of the canary's latest read went out, on the run's clock
     TransferOutcome outcome_;
 };
 

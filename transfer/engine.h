@@ -12,10 +12,15 @@
 // (the canary) tells whether the drive restarted since it was written: a
 // restart clears it, and the words before it are 0 anyway. It is the last
 // request before every commit try, with no event pass between its answer and
-// the commit frame; when more than the answer time passed between the two
-// all the same (a busy machine), it is read again first. What no program can
-// see over this protocol is a dip that misses no request in the frame gap
-// between that last read and the commit frame.
+// the commit frame. Its answer tells of the drive as of the moment its
+// request went out; when more than the answer time lies between that frame
+// and the commit frame all the same (a busy machine held the program up
+// while the answer came in, or after), it is read again first. What no
+// program can see over this protocol is a dip that misses no request in the
+// gap between the drive's answer to that last read and the commit frame: up
+// to the answer time after the read's frame, and on a line through a USB
+// serial adapter it holds the adapter's latency timer (16 ms by default) for
+// which the answer may wait in the adapter.
 //
 // Before the commit a spot read-back reads one word of every 64 written and
 // compares them with what was written, the canary last. When a try of a
@@ -118,7 +123,8 @@ struct TransferHooks {
     // progress value where the words left it.)
     std::function<void(int maximum)> readBack;
     // The run's monotonic clock in nanoseconds, by which it judges a
-    // stand-still and the time since the canary's answer. Empty: the real
+    // stand-still and the time since the canary's request went out (the
+    // link's stamp of that frame is carried over to it). Empty: the real
     // one.
     std::function<qint64()> clock;
 };

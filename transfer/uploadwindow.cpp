@@ -158,13 +158,18 @@ void UploadWindow::tempo_Timer()
     HandlerGuard guard(this);
     QString value;
     SendReceive(DriveNumber, addr::ControlWord, false, true, value, LastCommError);
+    // Kept before the event pass: a close of the window in it reads the
+    // drive again. A lost link has its steps run even when that close took
+    // the window meanwhile (they touch no control of it): the menus and the
+    // communication-state window must tell of it all the same.
+    const bool lost = LastCommError != kNoError;
     QCoreApplication::processEvents();
-    if (!guard.alive())
-        return;
-    if (LastCommError != kNoError) {
+    if (lost) {
         linkLost();
         return;
     }
+    if (!guard.alive())
+        return;
     opzione->setEnabled(true);
     opzione->setChecked(true);
     Label2->setEnabled(true);

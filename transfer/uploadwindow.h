@@ -40,8 +40,9 @@ protected:
     QList<QWidget*> ownControls() const override;
 
 private:
-    // The window closes, six drive menus go off and the communication-state
-    // window reconnects.
+    // The window closes (when it is still open), six drive menus go off and
+    // the communication-state window reconnects. Touches no control: it may
+    // run after the window was closed.
     void linkLost();
 };
 

@@ -28,8 +28,7 @@ HeldKeys::Key& HeldKeys::entry(const QKeyEvent& event)
 bool HeldKeys::press(const QKeyEvent& event)
 {
     Key& k = entry(event);
-    if (event.isAutoRepeat())
-        return false;
+    // Qt's auto-repeat flag is not looked at: the record knows the key.
     const quint64 at = event.timestamp();
     if (at != 0 && at == k.releasedAt) {
         // The press that answers the key's last release: the key never came up.
@@ -50,9 +49,13 @@ bool HeldKeys::press(const QKeyEvent& event)
 bool HeldKeys::release(const QKeyEvent& event)
 {
     Key& k = entry(event);
-    if (event.isAutoRepeat())
-        return false;
     const quint64 at = event.timestamp();
+    if (event.isAutoRepeat()) {
+        // A press of this time stamp follows: the key stays down.
+        if (at != 0)
+            k.releasedAt = at;
+        return false;
+    }
     if (at == 0) {
         k.down = false;
         k.releaseMarked = false;

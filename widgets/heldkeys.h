@@ -7,7 +7,20 @@
 // press it already had in hand when it met the release; the others come as
 // a plain release and a plain press. So: a key stays down from its press
 // until a release that no press with the same time stamp follows, and a
-// press of a key that is down is a repeat, as is a press that Qt flags.
+// press of a key that is down is a repeat.
+//
+// Whether a key is down is this record's word, never Qt's flag. Qt flags
+// every press of a key from a repeat on until it sees that key come up: a
+// key let go while another program had the keyboard leaves the flag on, and
+// the next real press comes flagged. A flagged press of a key that is up here
+// is a new press. A flagged release does say what follows it (Qt saw the
+// press of the same time stamp), so it is the first half of a repeat: the
+// press that answers it is a repeat even for a key that went down elsewhere.
+//
+// The owner calls reset() when the keyboard's events go elsewhere (the focus
+// left): a key let go there is up. A key still held when the events come
+// back repeats as releases and presses of one time stamp and presses
+// nothing; its last release ends it as any other.
 //
 // A key is known by its scan code (the physical key, whatever Shift did to
 // its text meanwhile), or by its Qt key code where the event carries none.
@@ -22,12 +35,14 @@ namespace hx {
 
 class HeldKeys {
 public:
-    // A key press: true for a new press, false for a repeat.
+    // A key press: true for a new press, false for a repeat (the key is
+    // down, or the press answers its last release).
     bool press(const QKeyEvent& event);
     // A key release: true when the key is up now. A release with a time
     // stamp only marks its key; the key is up once a later event shows that
     // no press with the same time stamp followed (settle(), or the key's
-    // next press with another time stamp).
+    // next press with another time stamp). A release flagged as auto-repeat
+    // leaves its key down.
     bool release(const QKeyEvent& event);
     // The keys whose marked release no press followed are up: their Qt key
     // codes. The owner calls it where a key's release has to act (a poll

@@ -1,5 +1,6 @@
 #include "widgets/knob.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,7 +36,9 @@ QSize Knob::sizeHint() const
 
 QSize Knob::minimumSizeHint() const
 {
-    return {120, 110};
+    // The smallest knob of 12 px radius with its names round it (face()).
+    const int nameHeight = QFontMetrics(scaleFont(true)).height();
+    return {std::max(120, 2 * (12 + widestName() + 10)), std::max(110, 2 * (12 + nameHeight + 9))};
 }
 
 void Knob::setPosition(int position)
@@ -148,7 +151,16 @@ QString Knob::valueText() const
 
 void Knob::describe()
 {
-    setAccessibleDescription(valueText());
+    const QString text = valueText();
+    if (text == accessibleDescription())
+        return;
+    // Qt tells the accessibility layer of the new description.
+    setAccessibleDescription(text);
+    // The dial told it of its new position before the description followed
+    // it, so a screen reader that spoke the knob then said the scale before:
+    // tell it of the value again, now with its own description.
+    QAccessibleValueChangeEvent changed(this, QAbstractSlider::value());
+    QAccessible::updateAccessibility(&changed);
 }
 
 double Knob::angleOf(int position) const
@@ -185,36 +197,89 @@ void Knob::keyPressEvent(QKeyEvent* event)
     QDial::keyPressEvent(event);
 }
 
+QFont Knob::scaleFont(bool bold) const
+{
+    QFont f = font();
+    f.setPointSizeF(std::max(6.5, font().pointSizeF() * 0.85));
+    f.setBold(bold);
+    return f;
+}
+
+QList<Knob::Name> Knob::scaleNames() const
+{
+    // Every pair's name, or the ends and the middle of a range.
+    if (!pairs_.isEmpty()) {
+        QList<Name> names;
+        for (int i = 1; i <= pairCount(); ++i)
+            names.append({i, pairs_.at(i - 1).first});
+        return names;
+    }
+    const int hi = QAbstractSlider::maximum();
+    return {{0, numberText(min_)}, {hi / 2, numberText(min_ + (hi / 2) * step_)}, {hi, numberText(max_)}};
+}
+
+int Knob::widestName() const
+{
+    const QFontMetrics bold(scaleFont(true));
+    int widest = 0;
+    for (const Name& n : scaleNames())
+        widest = std::max(widest, bold.horizontalAdvance(n.text));
+    return widest;
+}
+
+Knob::Face Knob::face() const
+{
+    Face f;
+    f.font = scaleFont(false);
+    const QFontMetrics fm(f.font);
+    const QFontMetrics bold(scaleFont(true));
+    const QList<Name> labels = scaleNames();
+    const int widest = widestName();
+
+    const QRectF area = contentsRect();
+    f.centre = area.center();
+    // Room for a name beyond the ticks on every side (9 px out, then its
+    // own size).
+    f.radius = std::max(12.0, std::min(area.width() / 2 - widest - 10, area.height() / 2 - bold.height() - 9));
+
+    // The one the knob stands on always, in its bold width; the others
+    // where they leave room.
+    const int current = pairs_.isEmpty() ? -1 : pairIndex();
+    auto placed = [&](const Name& l, const QFontMetrics& metrics) {
+        const double a = angleOf(l.position);
+        const QPointF dir(std::cos(a), -std::sin(a));
+        const double w = metrics.horizontalAdvance(l.text);
+        const double h = metrics.height();
+        const QPointF at = f.centre + dir * (f.radius + 9);
+        // Push the text outward from its anchor, by its size.
+        return QRectF(at.x() - w / 2 + dir.x() * w / 2, at.y() - h / 2 + dir.y() * h / 2, w, h);
+    };
+    for (const Name& l : labels)
+        if (l.position == current)
+            f.labels.append({l.text, placed(l, bold), true});
+    for (const Name& l : labels) {
+        if (l.position == current)
+            continue;
+        const QRectF r = placed(l, fm);
+        if (std::any_of(f.labels.begin(), f.labels.end(), [&](const ScaleLabel& t) { return t.rect.intersects(r); }))
+            continue;
+        f.labels.append({l.text, r, false});
+    }
+    return f;
+}
+
+QList<Knob::ScaleLabel> Knob::scaleLabels() const
+{
+    return face().labels;
+}
+
 void Knob::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont small = font();
-    small.setPointSizeF(std::max(6.5, font().pointSizeF() * 0.85));
-    p.setFont(small);
-    const QFontMetrics fm(small);
-
-    // Scale labels: every pair's name, or the ends and the middle of a range.
-    struct Label {
-        int position;
-        QString text;
-    };
-    QList<Label> labels;
-    if (!pairs_.isEmpty()) {
-        for (int i = 1; i <= pairCount(); ++i)
-            labels.append({i, pairs_.at(i - 1).first});
-    } else {
-        const int hi = QAbstractSlider::maximum();
-        labels = {{0, numberText(min_)}, {hi / 2, numberText(min_ + (hi / 2) * step_)}, {hi, numberText(max_)}};
-    }
-    int widest = 0;
-    for (const Label& l : labels)
-        widest = std::max(widest, fm.horizontalAdvance(l.text));
-
-    const QRectF area = contentsRect();
-    const QPointF centre = area.center();
-    const double radius = std::max(
-        12.0, std::min(area.width() / 2 - widest - 10, area.height() / 2 - fm.height() - 8));
+    const Face f = face();
+    const QPointF centre = f.centre;
+    const double radius = f.radius;
 
     // Ticks.
     const QColor text = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
@@ -228,38 +293,10 @@ void Knob::paintEvent(QPaintEvent*)
         p.drawLine(centre + dir * (radius + 2), centre + dir * (radius + 6));
     }
 
-    // Labels: the one the knob stands on always, the others where they
-    // leave room.
-    QList<QRectF> taken;
-    const int current = pairs_.isEmpty() ? -1 : pairIndex();
-    auto placed = [&](const Label& l) {
-        const double a = angleOf(l.position);
-        const QPointF dir(std::cos(a), -std::sin(a));
-        const double w = fm.horizontalAdvance(l.text);
-        const double h = fm.height();
-        const QPointF at = centre + dir * (radius + 9);
-        // Push the text outward from its anchor, by its size.
-        return QRectF(at.x() - w / 2 + dir.x() * w / 2, at.y() - h / 2 + dir.y() * h / 2, w, h);
-    };
-    for (const Label& l : labels) {
-        if (l.position != current)
-            continue;
-        const QRectF r = placed(l);
-        QFont bold = small;
-        bold.setBold(true);
-        p.setFont(bold);
-        p.drawText(r.adjusted(-4, 0, 4, 0), Qt::AlignCenter, l.text);
-        p.setFont(small);
-        taken.append(r);
-    }
-    for (const Label& l : labels) {
-        if (l.position == current)
-            continue;
-        const QRectF r = placed(l);
-        if (std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(r); }))
-            continue;
-        p.drawText(r, Qt::AlignCenter, l.text);
-        taken.append(r);
+    const QFont bold = scaleFont(true);
+    for (const ScaleLabel& l : f.labels) {
+        p.setFont(l.current ? bold : f.font);
+        p.drawText(l.rect, Qt::AlignCenter, l.text);
     }
 
     // The knob and its pointer.

@@ -13,8 +13,12 @@
 //
 // Painted widgets have no caption of their own: give every knob an
 // accessible name. The value it shows (the pair's name, or the number) is
-// its accessible description.
+// its accessible description, which follows every change of the value, the
+// user's and code's; the accessibility layer hears of the change once the
+// description is the new one.
 #include <QDial>
+#include <QFont>
+#include <QRectF>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -48,6 +52,17 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // A name of the scale as it is painted: its text and the room it takes.
+    // The name of the pair the knob stands on is drawn bold.
+    struct ScaleLabel {
+        QString text;
+        QRectF rect;
+        bool current = false;
+    };
+    // The names painted round the scale: the one the knob stands on always
+    // (first), the others where they leave room.
+    QList<ScaleLabel> scaleLabels() const;
+
 signals:
     void knobChanged(double value);
     void engaged();
@@ -66,6 +81,22 @@ private:
     void describe();
     QString numberText(double v) const;
     double angleOf(int position) const;
+    // The names of the scale by dial position, in the scale's face.
+    struct Name {
+        int position;
+        QString text;
+    };
+    QList<Name> scaleNames() const;
+    QFont scaleFont(bool bold) const;
+    int widestName() const;
+    // The scale's face, its centre and radius, and its names as placed.
+    struct Face {
+        QFont font;
+        QPointF centre;
+        double radius = 0;
+        QList<ScaleLabel> labels;
+    };
+    Face face() const;
 
     QList<Pair> pairs_;
     double min_ = 0;

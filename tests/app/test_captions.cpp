@@ -20,6 +20,7 @@
 #include "shell/password.h"
 #include "sim/paramset.h"
 #include "support/simlink.h"
+#include "support/textroom.h"
 #include "widgets/chart.h"
 #include "widgets/knob.h"
 #include "widgets/lamp.h"
@@ -55,88 +56,6 @@ QString Cut(const QString& where, const QWidget* w, const QString& text, int hav
     return QStringLiteral("%1: %2 \"%3\" has %4 px of %5").arg(where, id, text).arg(have).arg(need);
 }
 
-// The width a text takes in a widget's font; several lines: the widest.
-int TextWidth(const QWidget* w, const QString& text, bool mnemonic)
-{
-    return w->fontMetrics().size(mnemonic ? Qt::TextShowMnemonic : 0, text).width();
-}
-
-// The room a label gives its text: the contents less the margin and, on the
-// side the text is aligned to, the indent (a framed label without an indent
-// of its own keeps half an "x" from its frame).
-int LabelRoom(const QLabel* l)
-{
-    QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
-    int indent = l->indent();
-    if (indent < 0 && l->frameWidth() > 0)
-        indent = l->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - l->margin();
-    if (indent > 0) {
-        const Qt::Alignment align = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
-        if (align & Qt::AlignLeft)
-            r.setLeft(r.left() + indent);
-        if (align & Qt::AlignRight)
-            r.setRight(r.right() - indent);
-    }
-    return r.width();
-}
-
-int LabelNeed(const QLabel* l)
-{
-    const QString text = l->text();
-    const bool rich = l->textFormat() == Qt::RichText
-        || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-    if (rich) {
-        QTextDocument doc;
-        doc.setDefaultFont(l->font());
-        doc.setDocumentMargin(0);
-        doc.setHtml(text);
-        return qCeil(doc.idealWidth());
-    }
-    return TextWidth(l, text, l->buddy() != nullptr);
-}
-
-// The room a button gives its text, as the style lays the button out: a
-// push button's contents, a check box's or an option's text beside its
-// indicator.
-int ButtonRoom(const QAbstractButton* b)
-{
-    QStyleOptionButton opt;
-    opt.initFrom(b);
-    opt.rect = b->rect();
-    opt.text = b->text();
-    opt.icon = b->icon();
-    opt.iconSize = b->iconSize();
-    QStyle::SubElement element = QStyle::SE_PushButtonContents;
-    if (qobject_cast<const QCheckBox*>(b))
-        element = QStyle::SE_CheckBoxContents;
-    else if (qobject_cast<const QRadioButton*>(b))
-        element = QStyle::SE_RadioButtonContents;
-    if (auto* push = qobject_cast<const QPushButton*>(b); push && push->autoDefault())
-        opt.features |= QStyleOptionButton::AutoDefaultButton;
-    int room = b->style()->subElementRect(element, &opt, b).width();
-    if (!b->icon().isNull())
-        room -= b->iconSize().width() + 4;
-    return room;
-}
-
-// From a group box's title to the box's right edge.
-int TitleRoom(const QGroupBox* g)
-{
-    QStyleOptionGroupBox opt;
-    opt.initFrom(g);
-    opt.text = g->title();
-    opt.lineWidth = 1;
-    opt.midLineWidth = 0;
-    opt.textAlignment = g->alignment();
-    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    if (g->isCheckable())
-        opt.subControls |= QStyle::SC_GroupBoxCheckBox;
-    if (g->isFlat())
-        opt.features |= QStyleOptionFrame::Flat;
-    const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-    return g->width() - label.left();
-}
-
 // Every visible control of a window whose caption is cut, one line each.
 QStringList CutCaptions(QWidget* window, const QString& where)
 {
@@ -147,23 +66,23 @@ QStringList CutCaptions(QWidget* window, const QString& where)
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->text().isEmpty() || l->wordWrap())
                 continue;
-            const int need = LabelNeed(l);
-            const int have = LabelRoom(l);
+            const int need = textroom::LabelNeed(l).width();
+            const int have = textroom::LabelRoom(l).width();
             if (have < need)
                 cuts << Cut(where, l, l->text(), have, need);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (b->text().isEmpty() || !(qobject_cast<QPushButton*>(b) || qobject_cast<QCheckBox*>(b)
                                          || qobject_cast<QRadioButton*>(b)))
                 continue;
-            const int need = TextWidth(b, b->text(), true);
-            const int have = ButtonRoom(b);
+            const int need = textroom::TextSize(b, b->text(), true).width();
+            const int have = textroom::ButtonRoom(b).width();
             if (have < need)
                 cuts << Cut(where, b, b->text(), have, need);
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
             if (g->title().isEmpty())
                 continue;
-            const int need = TextWidth(g, g->title(), true);
-            const int have = TitleRoom(g);
+            const int need = textroom::TextSize(g, g->title(), true).width();
+            const int have = textroom::TitleRoom(g).width();
             if (have < need)
                 cuts << Cut(where, g, g->title(), have, need);
         } else if (auto* lamp = qobject_cast<Lamp*>(w)) {
@@ -172,7 +91,7 @@ QStringList CutCaptions(QWidget* window, const QString& where)
             for (const QString& text : {lamp->onText(), lamp->offText()}) {
                 if (text.isEmpty())
                     continue;
-                const int need = lamp->fontMetrics().height() + 6 + TextWidth(lamp, text, false);
+                const int need = lamp->fontMetrics().height() + 6 + textroom::TextSize(lamp, text, false).width();
                 if (lamp->width() < need)
                     cuts << Cut(where, lamp, text, lamp->width(), need);
             }

@@ -3,10 +3,12 @@
 #include "editorfixture.h"
 #include "support/wheel.h"
 #include "support/desktopkeys.h"
+#include "support/desktopmouse.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QSqlDatabase>
+#include <QStyleHints>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -115,6 +117,16 @@ const QStringList kWritesA1{"W 737=4",  "W 862=400", "W 861=125", "W 986=100", "
 const QStringList kWritesA2{"W 737=8",  "W 862=400", "W 861=220", "W 986=95",  "W 985=250",
                             "W 671=12", "W 588=2",   "W 747=350", "W 745=600", "W 863=3500"};
 
+// What a copy of A1 cut at a word writes: the words before it once, that
+// word five times over six tries each.
+QStringList CutWrites(int reached)
+{
+    QStringList writes = kWritesA1.mid(0, reached);
+    for (int i = 0; i < 30; ++i)
+        writes << kWritesA1.at(reached);
+    return writes;
+}
+
 // One notch of the wheel turned down over a control, as the desktop sends it.
 bool WheelDown(QWidget* w)
 {
@@ -188,6 +200,29 @@ class TestEditorMotor : public QObject {
         w->changemotor->setFocus();
         w->changemotor->setCurrentIndex(index);
         QTest::keyClick(w->changemotor, Qt::Key_Return);
+    }
+    // The motor page shown, A1 chosen on the code list and its open list
+    // opened or not; `at` is where Return goes to pick it. With `focused`
+    // false the page tree keeps the focus (a list opened from code).
+    bool chooseA1(bool openList, bool focused, QWidget** at)
+    {
+        if (!open(standard()))
+            return false;
+        pickSeries("ALPHA");
+        if (!showMotorPage())
+            return false;
+        QComboBox* list = w->changemotor;
+        if (focused)
+            list->setFocus();
+        list->setCurrentIndex(0);
+        *at = list;
+        if (openList) {
+            list->showPopup();
+            if (!QTest::qWaitFor([list] { return list->view()->isVisible(); }))
+                return false;
+            *at = list->view();
+        }
+        return true;
     }
     QString shownMotor()
     {
@@ -299,23 +334,31 @@ private slots:
     // the list (the list opens with that row over the closed one, where a
     // second click to close it lands): the motor copied before is not copied
     // again, nor one that the arrows chose and nothing picked. A click on
-    // another row picks it.
+    // another row picks it. The release of the click that opened the list,
+    // its button held past the double-click time, picks nothing and leaves
+    // the list open, whatever row of the open list is under it; the click in
+    // the open list after it picks.
     void aClickThatClosesIsNoPick_data()
     {
         QTest::addColumn<int>("shown");   // the closed list's row as it opens
         QTest::addColumn<int>("clicked"); // the row clicked in the open list
         QTest::addColumn<bool>("pickedBefore");
+        QTest::addColumn<int>("heldTo"); // -2: a quick opening click; else held and let go over
+                                         // this row (-1: where it went down)
         QTest::addColumn<QStringList>("writes");
-        QTest::newRow("the motor just copied") << 1 << 1 << true << QStringList{};
-        QTest::newRow("a motor the arrows chose") << 1 << 1 << false << QStringList{};
-        QTest::newRow("another row") << 1 << 0 << true << kWritesA1;
-        QTest::newRow("no motor shown") << -1 << 1 << false << kWritesA2;
+        QTest::newRow("the motor just copied") << 1 << 1 << true << -2 << QStringList{};
+        QTest::newRow("a motor the arrows chose") << 1 << 1 << false << -2 << QStringList{};
+        QTest::newRow("another row") << 1 << 0 << true << -2 << kWritesA1;
+        QTest::newRow("no motor shown") << -1 << 1 << false << -2 << kWritesA2;
+        QTest::newRow("no motor shown, the opening click held") << -1 << 1 << false << -1 << kWritesA2;
+        QTest::newRow("the opening click held, let go on another row") << 1 << 1 << true << 0 << QStringList{};
     }
     void aClickThatClosesIsNoPick()
     {
         QFETCH(int, shown);
         QFETCH(int, clicked);
         QFETCH(bool, pickedBefore);
+        QFETCH(int, heldTo);
         QFETCH(QStringList, writes);
         QVERIFY(open(standard()));
         pickSeries("ALPHA");
@@ -331,10 +374,33 @@ private slots:
         list->setFocus();
         // The click that opens the list, then the one in the open list once
         // a double-click time has passed.
-        QTest::mouseClick(list, Qt::LeftButton);
         QAbstractItemView* view = list->view();
-        QTRY_VERIFY(view->isVisible());
-        QTest::qWait(QApplication::doubleClickInterval() + 200);
+        const int doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        if (heldTo > -2) {
+            // As a desktop sends it: the press, and the release more than a
+            // double-click time later (the button held, the pointer still).
+            // The open list puts its shown row, or its first with none, under
+            // the pointer.
+            hxtest::DesktopMouse mouse;
+            const QPoint down = list->rect().center();
+            QVERIFY(mouse.press(list, down));
+            QTRY_VERIFY(view->isVisible());
+            const QPoint under = view->viewport()->mapFromGlobal(list->mapToGlobal(down));
+            QCOMPARE(view->indexAt(under).row(), qMax(shown, 0));
+            QTest::qWait(doubleClick + 200);
+            if (heldTo == -1)
+                QVERIFY(mouse.release(list, down, doubleClick + 200));
+            else
+                QVERIFY(mouse.release(view->viewport(), view->visualRect(view->model()->index(heldTo, 0)).center(),
+                                      doubleClick + 200));
+            QCoreApplication::processEvents();
+            QVERIFY(fx->traffic().isEmpty());
+            QVERIFY(view->isVisible());
+        } else {
+            QTest::mouseClick(list, Qt::LeftButton);
+            QTRY_VERIFY(view->isVisible());
+        }
+        QTest::qWait(doubleClick + 200);
         const QPoint at = view->visualRect(view->model()->index(clicked, 0)).center();
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
@@ -533,8 +599,9 @@ private slots:
 
     // A copy that a give-up ends part-way leaves the drive with some words
     // of the picked motor and the previous ones in the rest: the box says so
-    // with the number of words that reached the drive, and the code list
-    // shows no motor.
+    // with the number of words the drive confirmed, and that the word whose
+    // writes gave up may have reached it (only its echo may have been lost);
+    // the code list shows no motor.
     void aCutCopySaysSo_data()
     {
         QTest::addColumn<int>("language");
@@ -543,14 +610,27 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         const QString english = "Communication error between HX4400 and PC!!\rMotor A1 of series ALPHA was not "
-                                "copied whole: %1 of its 10 words reached the drive.";
+                                "copied whole: ";
         const QString italian = QString::fromUtf8("ERRORE di comunicazione tra HX4400 e personal computer!!\rIl motore "
-                                                  "A1 della serie ALPHA non è stato copiato per intero: parole "
-                                                  "arrivate al drive %1 su 10.");
-        QTest::newRow("the first word") << 1 << 737 << 0 << "Communication Error" << english.arg(0);
-        QTest::newRow("from the fourth word") << 1 << 986 << 3 << "Communication Error" << english.arg(3);
-        QTest::newRow("the last word") << 1 << 863 << 9 << "Communication Error" << english.arg(9);
-        QTest::newRow("the fourth word, in Italian") << 0 << 986 << 3 << "Errore di comunicazione" << italian.arg(3);
+                                                  "A1 della serie ALPHA non è stato copiato per intero: ");
+        QTest::newRow("the first word")
+            << 1 << 737 << 0 << "Communication Error"
+            << english + "the drive confirmed none of its 10 words; the first may have reached it.";
+        QTest::newRow("from the fourth word")
+            << 1 << 986 << 3 << "Communication Error"
+            << english + "the drive confirmed 3 of its 10 words; the fourth may have reached it too.";
+        QTest::newRow("the last word")
+            << 1 << 863 << 9 << "Communication Error"
+            << english + "the drive confirmed 9 of its 10 words; the last may have reached it too.";
+        QTest::newRow("the fourth word, in Italian")
+            << 0 << 986 << 3 << "Errore di comunicazione"
+            << italian + "il drive ha confermato 3 delle 10 parole; anche la quarta potrebbe essere arrivata.";
+        QTest::newRow("the first word, in Italian")
+            << 0 << 737 << 0 << "Errore di comunicazione"
+            << italian + "il drive non ha confermato nessuna delle 10 parole; la prima potrebbe essere arrivata.";
+        QTest::newRow("the last word, in Italian")
+            << 0 << 863 << 9 << "Errore di comunicazione"
+            << italian + "il drive ha confermato 9 delle 10 parole; anche l'ultima potrebbe essere arrivata.";
     }
     void aCutCopySaysSo()
     {
@@ -565,10 +645,7 @@ private slots:
         QVERIFY(showMotorPage());
         fx->drive().setFault(Fixture::failing({failing}, 5, true));
         pickWithEnter(0);
-        QStringList writes = kWritesA1.mid(0, reached);
-        for (int i = 0; i < 30; ++i)
-            writes << kWritesA1.at(reached);
-        QCOMPARE(fx->traffic(), writes);
+        QCOMPARE(fx->traffic(), CutWrites(reached));
         QCOMPARE(fx->seam.boxes.size(), 1);
         QCOMPARE(fx->seam.boxes[0].title, title);
         QCOMPARE(fx->seam.boxes[0].icon, MsgIcon::Critical);
@@ -579,6 +656,104 @@ private slots:
         QCOMPARE(Items(w->changemotor), QStringList({"A1", "A2", "A2", "N1", "T1"}));
         fx->clearTraffic();
         pickWithEnter(0);
+        QCOMPARE(fx->traffic(), kWritesA1);
+    }
+
+    // Return held on the code list, closed or open, through a copy's
+    // give-up: the box comes up with the key still down, and the key's
+    // repeats (an X server's, a release and a press of one time stamp;
+    // flagged ones; a press whose release the box never saw) do not answer
+    // it. Let go and pressed again, the key closes it by its default button.
+    void heldReturnLeavesTheBoxUp_data()
+    {
+        QTest::addColumn<bool>("openList");
+        QTest::addColumn<QString>("repeats");
+        QTest::newRow("X11 repeats") << false << "x11";
+        QTest::newRow("repeats flagged") << false << "flagged";
+        QTest::newRow("a press whose release the box did not see") << false << "press";
+        QTest::newRow("in the open list, X11 repeats") << true << "x11";
+        QTest::newRow("in the open list, a press whose release the box did not see") << true << "press";
+    }
+    void heldReturnLeavesTheBoxUp()
+    {
+        QFETCH(bool, openList);
+        QFETCH(QString, repeats);
+        QWidget* pressedOn = nullptr;
+        QVERIFY(chooseA1(openList, true, &pressedOn));
+        QComboBox* list = w->changemotor;
+        fx->drive().setFault(Fixture::failing({986}, 5, true));
+        hxtest::DesktopKey held(Qt::Key_Return, "\r", 36);
+        bool upAfterRepeats = false;
+        bool goneAfterAPress = false;
+        fx->seam.onShown = [&](QWidget* box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            for (int i = 0; i < 6; ++i) {
+                if (repeats == "press")
+                    held.press(box);
+                else
+                    held.repeat(box, repeats == "flagged");
+            }
+            QCoreApplication::processEvents();
+            upAfterRepeats = box->isVisible();
+            held.release(box);
+            held.press(box);
+            QCoreApplication::processEvents();
+            goneAfterAPress = !box->isVisible();
+        };
+        held.press(pressedOn); // picks A1; the copy gives up on its fourth word
+        held.release(list);
+        QVERIFY(upAfterRepeats);
+        QVERIFY(goneAfterAPress);
+        QCOMPARE(fx->seam.boxes.size(), 1);
+        QCOMPARE(fx->traffic(), CutWrites(3));
+        QCOMPARE(w->changemotor->currentIndex(), -1);
+    }
+
+    // The Return that closes a copy's give-up box is a press of its own,
+    // and its release may never reach the list (it goes to the box as the
+    // box closes): the next Return on the list picks again, whether the
+    // copy was picked on the closed list or in the open one, and also when
+    // the list did not have the focus back from its open list as the box
+    // took the keyboard (as on an X server, where it comes back only once
+    // the window is active again).
+    void returnAfterTheBoxPicks_data()
+    {
+        QTest::addColumn<bool>("openList");
+        QTest::addColumn<bool>("focused"); // the list has the focus as the box opens
+        QTest::newRow("picked on the closed list") << false << true;
+        QTest::newRow("picked in the open list") << true << true;
+        QTest::newRow("picked in the open list, the focus not back") << true << false;
+    }
+    void returnAfterTheBoxPicks()
+    {
+        QFETCH(bool, openList);
+        QFETCH(bool, focused);
+        QWidget* pressedOn = nullptr;
+        QVERIFY(chooseA1(openList, focused, &pressedOn));
+        QComboBox* list = w->changemotor;
+        fx->drive().setFault(Fixture::failing({986}, 5, true)); // spent by the copy's give-up
+        hxtest::DesktopKey key(Qt::Key_Return, "\r", 36);
+        bool closed = false;
+        fx->seam.onShown = [&](QWidget* box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            key.release(box);
+            key.press(box);
+            closed = !box->isVisible();
+            key.release(box);
+        };
+        key.press(pressedOn);
+        QVERIFY(closed);
+        QCOMPARE(fx->seam.boxes.size(), 1);
+        QCOMPARE(list->currentIndex(), -1);
+        // The editor has the keyboard again, the focus on the list.
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        list->setFocus();
+        QCOMPARE(QApplication::focusWidget(), list);
+        list->setCurrentIndex(0);
+        fx->clearTraffic();
+        key.press(list);
+        key.release(list);
         QCOMPARE(fx->traffic(), kWritesA1);
     }
 

@@ -5,6 +5,7 @@
 #include "link/serialwindow.h"
 #include "link/steps.h"
 #include "platform/messagebox.h"
+#include "support/frames.h"
 #include "support/simlink.h"
 
 #include <QFile>
@@ -14,9 +15,12 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <pthread.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -138,26 +142,23 @@ bool IsTimedPoll(long call, const QList<quint64>& args)
 #endif
 }
 
-// Holds the program's own thread inside its wait for the answer, as a busy
-// machine may, with no seam in the program: once the drive has taken the
-// first frame and the thread blocks waiting on the line, a signal directed
-// at it runs a handler that sleeps until holdMs after the frame.
-class HoldInsideTheWait {
+// Runs an action on a thread of its own once the program's own thread (the
+// one that makes this) blocks waiting on the line: a wait with a time to run,
+// not a look of 0 ms; with a drive, only after that drive has taken a frame.
+// The action gets the moment (CLOCK_MONOTONIC, ns) at which the frame was
+// seen taken (without a drive, at which the watch began). There is no seam in
+// the program for this: the system tells which call the thread is blocked
+// in. Gives up after 10 s, and at its destruction.
+class WhenWaiting {
 public:
-    HoldInsideTheWait(hxsim::Drive& drive, qint64 holdMs) : program_(pthread_self()), tid_(gettid())
+    WhenWaiting(hxsim::Drive* afterFrameOf, std::function<void(qint64 frameNs)> action) : tid_(gettid())
     {
-        struct sigaction act {};
-        act.sa_handler = SleepUntilHeld;
-        sigemptyset(&act.sa_mask);
-        act.sa_flags = 0; // no restart: the wait learns of the signal
-        sigaction(SIGUSR1, &act, &old_);
-        watcher_ = std::thread([this, &drive, holdMs] {
+        watcher_ = std::thread([this, afterFrameOf, action = std::move(action)] {
             const qint64 start = MonotonicNs();
             const auto passedMs = [start] { return (MonotonicNs() - start) / 1'000'000; };
-            while (drive.requests().isEmpty() && passedMs() < 10000 && !stop_)
+            while (afterFrameOf && afterFrameOf->requests().isEmpty() && passedMs() < 10000 && !stop_)
                 QThread::usleep(200);
             const qint64 frameNs = MonotonicNs();
-            // Blocked in a wait that has a time to run (not a look of 0 ms).
             for (;;) {
                 if (stop_ || passedMs() > 10000)
                     return;
@@ -167,28 +168,66 @@ public:
                     break;
                 QThread::usleep(200);
             }
+            came = true;
+            action(frameNs);
+        });
+    }
+    ~WhenWaiting()
+    {
+        stop_ = true;
+        watcher_.join();
+    }
+    WhenWaiting(const WhenWaiting&) = delete;
+    WhenWaiting& operator=(const WhenWaiting&) = delete;
+
+    // The moment came: set just before the action runs.
+    std::atomic<bool> came{false};
+
+    // The system tells which call a thread is blocked in.
+    static bool Supported()
+    {
+        QFile calls(QStringLiteral("/proc/self/task/%1/syscall").arg(gettid()));
+        return calls.open(QIODevice::ReadOnly);
+    }
+
+private:
+    pid_t tid_;
+    std::atomic<bool> stop_{false};
+    std::thread watcher_;
+};
+
+// Holds the program's own thread inside its wait for the answer, as a busy
+// machine may: once it waits on the line after the drive took the first
+// frame, a signal directed at it runs a handler that sleeps until holdMs
+// after the frame.
+class HoldInsideTheWait {
+public:
+    HoldInsideTheWait(hxsim::Drive& drive, qint64 holdMs)
+    {
+        struct sigaction act {};
+        act.sa_handler = SleepUntilHeld;
+        sigemptyset(&act.sa_mask);
+        act.sa_flags = 0; // no restart: the wait learns of the signal
+        sigaction(SIGUSR1, &act, &old_);
+        const pthread_t program = pthread_self();
+        waiting_.emplace(&drive, [program, holdMs](qint64 frameNs) {
             g_holdUntilNs = frameNs + holdMs * 1'000'000;
-            held = true;
-            pthread_kill(program_, SIGUSR1);
+            pthread_kill(program, SIGUSR1);
         });
     }
     ~HoldInsideTheWait()
     {
-        stop_ = true;
-        watcher_.join();
+        waiting_.reset();
         sigaction(SIGUSR1, &old_, nullptr);
     }
     HoldInsideTheWait(const HoldInsideTheWait&) = delete;
     HoldInsideTheWait& operator=(const HoldInsideTheWait&) = delete;
 
-    std::atomic<bool> held{false};
+    bool held() const { return waiting_ && waiting_->came; }
 
 private:
-    pthread_t program_;
-    pid_t tid_;
     struct sigaction old_ {};
-    std::atomic<bool> stop_{false};
-    std::thread watcher_;
+    std::optional<WhenWaiting> waiting_;
 };
 
 // Every look at the line judged at the same time since the frame.
@@ -371,7 +410,12 @@ private slots:
 
     // A look at the line at exactly 0.3 s still waits for the answer; one a
     // nanosecond later ends the try. Every look of the request is judged at
-    // the row's time, while the drive answers each try after 0.25 s.
+    // the row's time. The answer comes once the program waits on the line
+    // after the drive took the frame, which it does only after a look that
+    // let the try go on: so a look always finds the line empty first. That
+    // answer comes far within the real answer time and counts as in time.
+    // (The drive's own answer, a second after each frame, only ends a
+    // request whose wait was missed, which then counts a late answer.)
     void timeoutBoundary_data()
     {
         QTest::addColumn<qint64>("lookNs");
@@ -385,6 +429,8 @@ private slots:
         QFETCH(qint64, lookNs);
         QFETCH(QString, result);
         QFETCH(int, timeouts);
+        if (!WhenWaiting::Supported())
+            QSKIP("the system does not tell which call a thread is blocked in");
         hxtest::SimLink link;
         QVERIFY(link.start());
         QVERIFY(link.warmUp());
@@ -392,17 +438,24 @@ private slots:
         link.drive().setWord(300, 1234);
         hxsim::Fault late;
         late.kind = hxsim::FaultKind::Delay;
-        late.delayMs = 250;
+        late.delayMs = 1000;
         late.address = 300;
         link.drive().setFault(late);
         QString value = "as passed", res;
+        bool waited = false; // a look let a try go on
         {
             LooksAt clock(lookNs);
+            WhenWaiting answer(&link.drive(), [&link](qint64) {
+                link.sim.server().sendUnasked(hex("01012C04D2D6")); // 1234
+            });
             SendReceive(1, 300, false, true, value, res);
+            waited = answer.came;
         }
         QCOMPARE(res, result);
         QCOMPARE(value, result == kNoError ? QString("1234") : QString("as passed"));
         QCOMPARE(TimeoutsOfLastCall(), timeouts);
+        QCOMPARE(TriesOfLastCall(), result == kNoError ? 1 : 6);
+        QCOMPARE(waited, result == kNoError);
     }
 
     // The same limit on a real clock: the drive answers each request once,
@@ -639,15 +692,14 @@ private slots:
             timeouts = TimeoutsOfLastCall();
             QVERIFY(held.held);
         } else {
-            QFile calls(QStringLiteral("/proc/self/task/%1/syscall").arg(gettid()));
-            if (!calls.open(QIODevice::ReadOnly))
+            if (!WhenWaiting::Supported())
                 QSKIP("the system does not tell which call a thread is blocked in");
             QElapsedTimer clock;
             clock.start();
             HoldInsideTheWait held(link.drive(), 1300);
             SendReceive(1, 300, write, true, value, res);
             timeouts = TimeoutsOfLastCall();
-            QVERIFY(held.held);
+            QVERIFY(held.held());
             QVERIFY2(clock.elapsed() >= 1300, "the program was held up");
         }
         QCOMPARE(res, kNoError);
@@ -748,6 +800,65 @@ private slots:
         const auto log = link.drive().requests();
         QCOMPARE(log.size(), 1);
         QCOMPARE(log.first().frame.toHex(' '), hex("01012C").toHex(' '));
+    }
+
+    // Bytes that come in while a try's frame is still queued are no answer
+    // to it, even when they look like one: taken, they would end the try
+    // with its frame still queued, and the next request's flush would drop a
+    // frame that never reached the drive. The frame stays queued when the
+    // look that should send it finds input waiting, or the line does not
+    // take it: here the line is held (its output stopped), and a late answer
+    // for the very word is waiting at the try's first look. The line goes
+    // on once the program waits for the answer: the frame leaves, and the
+    // drive's own answer is the one taken.
+    void inputBeforeTheFrameLeftIsNoAnswer()
+    {
+        if (!WhenWaiting::Supported())
+            QSKIP("the system does not tell which call a thread is blocked in");
+        hxtest::SimLink link;
+        QVERIFY(link.start());
+        QVERIFY(link.warmUp());
+        hxtest::Line line(link.sim.devicePath()); // the same line, to hold it
+        QVERIFY(line.isOpen());
+        QVERIFY(link.open());
+        link.drive().setWord(300, 1234);
+        QCOMPARE(::tcflow(line.fd(), TCOOFF), 0);
+
+        bool firstLook = true;
+        int queuedAtTheLook = -1;
+        int waitingAtTheLook = -1;
+        std::optional<WhenWaiting> goOn;
+        SetAnswerClock([&](const QElapsedTimer& sinceFrame) {
+            if (firstLook) {
+                firstLook = false;
+                MSComm1().OutBufferCount(queuedAtTheLook);
+                link.sim.server().sendUnasked(hex("01012C006F6F")); // word 300 = 111
+                QDeadlineTimer bound(10000);
+                while (MSComm1().InBufferCount(waitingAtTheLook) && waitingAtTheLook < 6 && !bound.hasExpired())
+                    QThread::usleep(200);
+                goOn.emplace(nullptr, [&line](qint64) { ::tcflow(line.fd(), TCOON); });
+            }
+            return sinceFrame.nsecsElapsed();
+        });
+        QString value = "as passed", res;
+        SendReceive(1, 300, false, true, value, res);
+        SetAnswerClock({});
+        const bool wentOn = goOn && goOn->came;
+        goOn.reset();
+        ::tcflow(line.fd(), TCOON);
+        QCOMPARE(queuedAtTheLook, 3); // the frame had not left
+        QCOMPARE(waitingAtTheLook, 6);
+        QCOMPARE(res, kNoError);
+        QCOMPARE(value, QString("1234"));
+        QVERIFY(wentOn);
+        int queued = -1;
+        QVERIFY(MSComm1().OutBufferCount(queued));
+        QCOMPARE(queued, 0);
+        QList<hxsim::Request> log;
+        QVERIFY(link.heardRequests(log));
+        QVERIFY(!log.isEmpty());
+        for (const auto& r : log)
+            QCOMPARE(r.frame, hex("01012C"));
     }
 
     // A drive that answers a read of word 103 only after the request has

@@ -8,11 +8,13 @@
 #include "monitorfixture.h"
 #include "shell/commands.h"
 #include "support/desktopkeys.h"
+#include "support/desktopmouse.h"
 #include "sim/frontpanel.h"
 #include "widgets/spherebutton.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -75,6 +77,19 @@ void Ticks(FrontWindow* w, int n)
 {
     for (int i = 0; i < n && Registry::instance().isOpen(win::FRONT); ++i)
         w->Timer1_Timer();
+}
+
+// A PC key of the keypad with its X key code on a US keyboard; "<" and ">"
+// are Shift on theirs.
+hxtest::DesktopKey PcKey(const QString& which)
+{
+    if (which == "esc")
+        return hxtest::DesktopKey(Qt::Key_Escape, QString(QChar(27)), 9);
+    if (which == "space")
+        return hxtest::DesktopKey(Qt::Key_Space, " ", 65);
+    if (which == "less")
+        return hxtest::DesktopKey(Qt::Key_Less, "<", 59, Qt::ShiftModifier);
+    return hxtest::DesktopKey(Qt::Key_Greater, ">", 60, Qt::ShiftModifier);
 }
 
 void Click(SphereButton* key)
@@ -524,12 +539,8 @@ private slots:
             SphereButton* focused = how == "x11 return" ? sphere : w->CandySphere1[0];
             focused->setFocus();
             QCOMPARE(w->window()->focusWidget(), focused);
-            // X key codes of a US keyboard; ">" and "<" are Shift on theirs.
-            hxtest::DesktopKey held = how == "x11 space"    ? hxtest::DesktopKey(Qt::Key_Space, " ", 65)
-                                      : how == "x11 esc"    ? hxtest::DesktopKey(Qt::Key_Escape, QString(QChar(27)), 9)
-                                      : how == "x11 less"   ? hxtest::DesktopKey(Qt::Key_Less, "<", 59, Qt::ShiftModifier)
-                                      : how == "x11 return" ? hxtest::DesktopKey(Qt::Key_Return, "\r", 36)
-                                                            : hxtest::DesktopKey(Qt::Key_Greater, ">", 60, Qt::ShiftModifier);
+            hxtest::DesktopKey held = how == "x11 return" ? hxtest::DesktopKey(Qt::Key_Return, "\r", 36)
+                                                          : PcKey(how.section(' ', 1, 1));
             held.press(focused);
             Ticks(w, 2);
             for (int i = 0; i < 3; ++i) {
@@ -557,10 +568,45 @@ private slots:
         QVERIFY(fx.seam.boxes.isEmpty());
     }
 
-    // A key let go while another window has the keyboard is up when the
-    // front panel has it again: its next press sends.
-    void keyLetGoElsewhere()
+    // A PC key pressed again sends its key again: the front panel sees its
+    // release between the presses. A key let go while another window has
+    // the keyboard is up when the front panel has it again: its next press
+    // sends, also when Qt flags that press as a repeat (X11 flags a key's
+    // presses from its repeats on until the program sees it come up, which it
+    // never does when another program's window took the release). A key still
+    // held when the front panel has the keyboard again goes on repeating
+    // there: its repeats press nothing, flagged or not, and its release ends
+    // it.
+    void pcKeyPressedAgain_data()
     {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("repeats");     // before it is let go or the focus leaves
+        QTest::addColumn<bool>("flagged");    // Qt flags the repeats and the press after them
+        QTest::addColumn<QString>("release"); // "front": on the front panel; "window": in another
+                                              // window of this program; "unseen"; "held": not yet
+        QTest::addColumn<QList<int>>("writes");
+        QTest::newRow("Esc pressed twice") << "esc" << 0 << false << "front" << QList<int>{2, 2};
+        QTest::newRow("Space pressed twice") << "space" << 0 << false << "front" << QList<int>{4, 4};
+        QTest::newRow("less-than pressed twice") << "less" << 0 << false << "front" << QList<int>{64, 64};
+        QTest::newRow("greater-than pressed twice") << "greater" << 0 << false << "front" << QList<int>{32, 32};
+        QTest::newRow("Esc repeating, let go and pressed again") << "esc" << 3 << true << "front" << QList<int>{2, 2};
+        QTest::newRow("greater-than, let go in another window")
+            << "greater" << 0 << false << "window" << QList<int>{32, 32};
+        QTest::newRow("Esc repeating, let go unseen") << "esc" << 3 << false << "unseen" << QList<int>{2, 2};
+        QTest::newRow("Esc repeating flagged, let go unseen") << "esc" << 3 << true << "unseen" << QList<int>{2, 2};
+        QTest::newRow("Space repeating flagged, let go unseen")
+            << "space" << 3 << true << "unseen" << QList<int>{4, 4};
+        QTest::newRow("Esc repeating, still held on return") << "esc" << 3 << false << "held" << QList<int>{2};
+        QTest::newRow("Esc repeating flagged, still held on return")
+            << "esc" << 3 << true << "held" << QList<int>{2};
+    }
+    void pcKeyPressedAgain()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, repeats);
+        QFETCH(bool, flagged);
+        QFETCH(QString, release);
+        QFETCH(QList<int>, writes);
         Fixture fx(3200);
         QVERIFY(fx.ok);
         auto& panel = hxsim::FrontPanel::attach(fx.drive());
@@ -570,39 +616,78 @@ private slots:
         SphereButton* focused = w->CandySphere1[0];
         focused->setFocus();
         fx.drive().clearRequests();
-        hxtest::DesktopKey greater(Qt::Key_Greater, ">", 60, Qt::ShiftModifier);
-        greater.press(focused);
+        hxtest::DesktopKey key = PcKey(which);
+        key.press(focused);
         Ticks(w, 2);
-        QWidget other;
-        other.setFocusPolicy(Qt::StrongFocus);
-        other.show();
-        other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        greater.release(&other);
-        w->window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w->window()));
-        QCOMPARE(w->window()->focusWidget(), focused);
-        greater.press(focused);
-        greater.release(focused);
+        for (int i = 0; i < repeats; ++i) {
+            key.repeat(focused, flagged);
+            Ticks(w, 1);
+        }
+        if (release == "front") {
+            key.release(focused);
+        } else {
+            QWidget other;
+            other.setFocusPolicy(Qt::StrongFocus);
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            if (release == "window")
+                key.release(&other);
+            w->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+            QCOMPARE(w->window()->focusWidget(), focused);
+        }
+        if (release == "held") {
+            for (int i = 0; i < 3; ++i) {
+                key.repeat(focused, flagged);
+                Ticks(w, 1);
+            }
+        } else {
+            // Qt flags the press after flagged repeats unless it saw the release.
+            key.press(focused, flagged && release != "front");
+        }
+        key.release(focused);
         Ticks(w, 2);
-        QCOMPARE(KeyWrites(fx.drive()), (QList<int>{32, 32}));
+        QCOMPARE(KeyWrites(fx.drive()), writes);
     }
 
-    // Space on the phasing title shows the refusal box, which has the
-    // keyboard while it is up: Space let go in the box and pressed again
-    // after it is a new press (a second box), but a held Space whose repeat
-    // the box's closing splits, the release in the box and its press back on
-    // the key, is still the one press.
+    // Enter refused on the phasing title: the refusal box, shown as the
+    // program shows it, takes only a fresh key press. Space (the PC key of
+    // Enter, the focus on minus) or Return on the focused Enter key, held
+    // down as the box opens, goes on repeating into it as an X server
+    // repeats a key (releases and presses of one time stamp, flagged by Qt
+    // or not) and leaves it up; let go and pressed again, it closes it.
+    // After the box the panel judges the key by its presses and releases
+    // wherever they came: a key held through the box (the mouse closes it)
+    // and let go on the panel sends nothing and shows no second box, also
+    // when the box's close splits one of its repeats (the release in the
+    // box, the press on the panel); a key let go in the box and pressed on
+    // the panel is a new press (a second box on the same title). Once the
+    // drive shows another screen, the next press sends Enter once.
     void keyHeldThroughTheBox_data()
     {
-        QTest::addColumn<bool>("letGo");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("flagged"); // Qt flags the repeats
+        QTest::addColumn<QString>("end");  // "again": let go and pressed again in the box; "mouse": held
+                                           // through the box, which the mouse closes; "split": as
+                                           // "mouse", a repeat's release in the box and its press after
+                                           // it; "after": let go in the box, pressed again after it
         QTest::addColumn<int>("boxes");
-        QTest::newRow("let go in the box, pressed again") << true << 2;
-        QTest::newRow("held through the box") << false << 1;
+        QTest::newRow("Space, X11 repeats, pressed again in the box") << "space" << false << "again" << 1;
+        QTest::newRow("Return, X11 repeats, pressed again in the box") << "return" << false << "again" << 1;
+        QTest::newRow("Return, repeats flagged, pressed again in the box") << "return" << true << "again" << 1;
+        QTest::newRow("Space held through the box") << "space" << false << "mouse" << 1;
+        QTest::newRow("Return held through the box") << "return" << false << "mouse" << 1;
+        QTest::newRow("Return held through the box, repeats flagged") << "return" << true << "mouse" << 1;
+        QTest::newRow("Space held, a repeat split by the box's close") << "space" << false << "split" << 1;
+        QTest::newRow("Space let go in the box, pressed again after it") << "space" << false << "after" << 2;
+        QTest::newRow("Return let go in the box, pressed again after it") << "return" << false << "after" << 2;
     }
     void keyHeldThroughTheBox()
     {
-        QFETCH(bool, letGo);
+        QFETCH(QString, key);
+        QFETCH(bool, flagged);
+        QFETCH(QString, end);
         QFETCH(int, boxes);
         Fixture fx(3200);
         QVERIFY(fx.ok);
@@ -611,39 +696,77 @@ private slots:
         panel.setLines("  Autophasing   ", "");
         FrontWindow* w = OpenActiveFront();
         QVERIFY(w);
-        SphereButton* focused = w->CandySphere1[0];
+        const bool space = key == "space";
+        SphereButton* focused = w->CandySphere1[space ? 0 : 2];
         focused->setFocus();
-        hxtest::DesktopKey space(Qt::Key_Space, " ", 65);
-        // The box: a window of its own that takes the keyboard while it is up.
-        QWidget box;
-        box.setFocusPolicy(Qt::StrongFocus);
-        fx.seam.onBox = [&](const MsgRecord&) {
+        QCOMPARE(QApplication::focusWidget(), focused);
+        fx.drive().clearRequests();
+        hxtest::DesktopKey held = space ? PcKey("space") : hxtest::DesktopKey(Qt::Key_Return, "\r", 36);
+        bool upAfterRepeats = false;
+        bool closed = false;
+        fx.seam.onShown = [&](QWidget* box) {
             if (fx.seam.boxes.size() > 1)
-                return;
-            box.show();
-            box.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&box));
-            if (letGo) {
-                space.release(&box);
+                return; // a second box goes unanswered
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            for (int i = 0; i < 6; ++i)
+                held.repeat(box, flagged);
+            QCoreApplication::processEvents();
+            upAfterRepeats = box->isVisible();
+            if (end == "again") {
+                held.release(box);
+                held.press(box);
+                if (space)
+                    held.release(box); // Space clicks as it comes up
             } else {
-                space.repeat(&box);
-                space.release(&box); // the release of the next repeat; it closes the box
+                if (end != "mouse")
+                    held.release(box); // let go, or the first half of a repeat
+                auto* message = qobject_cast<QMessageBox*>(box);
+                QAbstractButton* ok = message ? message->button(QMessageBox::Ok) : nullptr;
+                QVERIFY(ok);
+                hxtest::DesktopMouse mouse;
+                QVERIFY(mouse.press(ok, ok->rect().center()));
+                QVERIFY(mouse.release(ok, ok->rect().center(), 120));
             }
-            box.hide();
-            w->window()->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+            QCoreApplication::processEvents();
+            closed = !box->isVisible();
         };
-        space.press(focused);
+        held.press(focused);
+        QVERIFY(upAfterRepeats);
+        QVERIFY(closed);
         QCOMPARE(fx.seam.boxes.size(), 1);
-        // A new press, or the press that answers the release in the box.
-        if (letGo)
-            space.press(focused);
-        else
-            space.pressAgain(focused);
-        space.release(focused);
-        QCOMPARE(fx.seam.boxes.size(), boxes);
+        QCOMPARE(fx.seam.boxes[0].text, QString("Not avaible."));
+        // The panel has the keyboard again: the press that answers the
+        // release in the box, a new press, or the key still held (Return
+        // that closed the box too) repeating there; then it is let go.
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QCOMPARE(QApplication::focusWidget(), focused);
+        if (end == "after") {
+            held.press(focused);
+            held.release(focused);
+        } else if (!(end == "again" && space)) { // Space that closed the box came up in it
+            if (end == "split")
+                held.pressAgain(focused);
+            for (int i = 0; i < 3; ++i)
+                held.repeat(focused, flagged);
+            held.release(focused);
+        }
         Ticks(w, 2);
+        QCOMPARE(fx.seam.boxes.size(), boxes);
         QCOMPARE(KeyWrites(fx.drive()), QList<int>{});
+
+        // Another screen: the next press sends Enter once.
+        panel.setLines("HX4400 Rel.3.200", "     READY");
+        Ticks(w, 2);
+        held.press(focused);
+        for (int i = 0; i < 3; ++i) {
+            held.repeat(focused);
+            Ticks(w, 1);
+        }
+        held.release(focused);
+        Ticks(w, 2);
+        QCOMPARE(KeyWrites(fx.drive()), QList<int>{4});
+        QCOMPARE(fx.seam.boxes.size(), boxes);
     }
 
     // Enter is judged by a display read after the last key: before the

@@ -70,6 +70,14 @@ inline QByteArray Image(const QByteArray& status = "-24576")
         + Repeat("-1 \r\n", 256);
 }
 
+// A release 3.0 file of the folder's 3.0 template (three parameters, Old0
+// to Old2): 11, 12 and 13, and "-1" at every index that release does not use.
+inline QByteArray OldImage()
+{
+    return "11\r\n12\r\n13\r\n" + Repeat("-1\r\n", 253) + " 12 \r\n 13 \r\n 14 \r\n" + Repeat("-1\r\n", 253)
+        + " 13 \r\n 14 \r\n 15 \r\n" + Repeat("-1\r\n", 253) + Repeat("-1\r\n", 256);
+}
+
 inline void Write(const QString& path, const QByteArray& data)
 {
     QFile f(path);
@@ -87,9 +95,9 @@ struct Folder {
     QTemporaryDir dir;
     Folder()
     {
-        for (const char* nn : {"32", "52"}) {
+        for (const char* nn : {"30", "32", "52"}) {
             for (const char* lang : {"ita", "eng"}) {
-                Write(dir.filePath(QString("dataRel%1%2.txt").arg(nn, lang)), kData);
+                Write(dir.filePath(QString("dataRel%1%2.txt").arg(nn, lang)), nn == QByteArray("30") ? RowsTemplate(3, "Old") : kData);
                 Write(dir.filePath(QString("statusRel%1%2.txt").arg(nn, lang)), StatusTemplate());
             }
         }
@@ -98,6 +106,19 @@ struct Folder {
     }
     ~Folder() { hx::SetProgramFolder(QString()); }
     QString path(const QString& name) const { return dir.filePath(name); }
+    // Makes `typed` a symbolic link to the first name of "a>b>...", each a
+    // link to the next, written relative as ln -s a typed does; the last
+    // name is not made. False when a link could not be made.
+    bool link(const QString& typed, const QString& chain) const
+    {
+        QString from = typed;
+        for (const QString& to : chain.split('>')) {
+            if (!QFile::link(to, path(from)))
+                return false;
+            from = to;
+        }
+        return true;
+    }
 };
 
 inline hx::ParameterEditor* LoadEditor()

@@ -185,6 +185,75 @@ private slots:
         QCOMPARE(w->MSFlexGrid1->rowCount(), 6);
     }
 
+    // Open judges the file the chosen name's links end on: that file's
+    // extension gives the release, whose templates are read, and that file's
+    // lines are shown. A link named .32d to a 3.0 file opens as release 3.0
+    // with the 3.0 template's rows (as 3.2 it would show the 3.0 file's "-1"
+    // as values), through a chain of links too; a link whose own name names
+    // no release opens as the file it leads to; a link to a name of no
+    // release is refused, naming that file.
+    void openJudgesWhereLinksEnd_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chain");     // "a>b": typed links to a, a to b, b is the file
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("release");   // as shown; empty for a refusal
+        QTest::addColumn<QStringList>("cells"); // rows 1 to N as name=value; the refusal's lines after the first
+        const QStringList old{"Old0=11", "Old1=12", "Old2=13"};
+        const QStringList motor{"STATUS=-24576", "Gain=1,50", "Speed=3000", "Torque=50,0", "Accel=1230"};
+        QTest::newRow("link.32d to old.30d") << "link.32d" << "old.30d" << 1 << "3.0" << old;
+        QTest::newRow("link.32d to mid.32d to old.30d") << "link.32d" << "mid.32d>old.30d" << 1 << "3.0" << old;
+        QTest::newRow("link.txt to old.30d") << "link.txt" << "old.30d" << 1 << "3.0" << old;
+        QTest::newRow("link.30d to motor.32d") << "link.30d" << "motor.32d" << 1 << "3.2" << motor;
+        QTest::newRow("link.32d to data.bin") << "link.32d" << "data.bin" << 1 << ""
+            << QStringList{"It is a link to the file %1.",
+                           "The name of that file does not end in .NNd: a point, the two release digits and d (as motor.32d)."};
+        QTest::newRow("link.32d to mid.32d to data.bin, Italian") << "link.32d" << "mid.32d>data.bin" << 0 << ""
+            << QStringList{QString::fromUtf8("È un collegamento al file %1."),
+                           "Il nome di quel file non termina in .NNd: un punto, le due cifre della release e d (come motor.32d)."};
+    }
+    void openJudgesWhereLinksEnd()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chain);
+        QFETCH(int, language);
+        QFETCH(QString, release);
+        QFETCH(QStringList, cells);
+        Folder folder;
+        LanguageIndex = language;
+        Write(folder.path("old.30d"), OldImage());
+        Write(folder.path("data.bin"), Image());
+        QVERIFY(folder.link(typed, chain));
+        const QString file = folder.path(chain.section('>', -1));
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        MsgSeam boxes;
+        Open(w, dialogs, folder.path(typed));
+        if (release.isEmpty()) {
+            const QString first = (language == 0 ? "File dei parametri rifiutato: " : "Parameter file refused: ") + folder.path(typed);
+            QCOMPARE(Texts(boxes), QStringList{first + "\r" + cells.join('\r').arg(file)});
+            QCOMPARE(w->openfile, QString("0"));
+            QCOMPARE(w->MSFlexGrid1->rowCount(), 0);
+            QCOMPARE(LastDialogFileName, QString());
+            QCOMPARE(DataTextPath, QString());
+            return;
+        }
+        QCOMPARE(Texts(boxes), QStringList{});
+        QCOMPARE(w->numrelease->text(), release);
+        QCOMPARE(w->source->text(), folder.path(typed));
+        const QString nn = QString(release).remove('.');
+        const QString suffix = language == 0 ? "ita.txt" : "eng.txt";
+        QCOMPARE(DataTextPath, folder.path("dataRel" + nn + suffix));
+        QCOMPARE(StatusTextPath, folder.path("statusRel" + nn + suffix));
+        QStringList shown;
+        for (int r = 1; r < w->MSFlexGrid1->rowCount(); ++r)
+            shown << Cell(w->MSFlexGrid1, r, 0) + "=" + Cell(w->MSFlexGrid1, r, 1);
+        QCOMPARE(shown, cells);
+        // The save offers the release opened.
+        w->btnSave_Click();
+        QCOMPARE(dialogs.requests.last().filter, QString("Parametri (*.%1d)|*.%1d").arg(nn));
+    }
+
     // A named pipe given to Open File: a message at once, nothing waits for
     // a writer; by a name without .NNd it is refused before it is looked at.
     void pipeGivenToOpen_data()

@@ -182,6 +182,33 @@ private slots:
         QVERIFY(QFileInfo(dir_.filePath("after.pdf")).size() > 1000);
     }
 
+    // A file opened through a link prints as the release it was opened as,
+    // that of the file the link leads to: x.32d, a link to a 3.0 file, prints
+    // the 3.0 report (the STATUS line left out, its bits after row 31),
+    // titled with the name opened.
+    void linkPrintsAsTheFileItLeadsTo()
+    {
+        const QString file = dir_.filePath("example30.30d");
+        const QString link = dir_.filePath("x.32d");
+        QFile::remove(file);
+        QFile::remove(link);
+        QVERIFY(QFile::copy(kExamples + "/example30.30d", file));
+        QVERIFY(QFile::link("example30.30d", link));
+        FileDialogSeam dialogs;
+        MsgSeam boxes;
+        ParameterEditor* w = OpenExample(dialogs, link);
+        QCOMPARE(w->numrelease->text(), QString("3.0"));
+        w->btnPrint_Click();
+        QVERIFY2(boxes.boxes.isEmpty(), qPrintable(Texts(boxes).join(" | ")));
+        QCOMPARE(Previews().size(), 1);
+        ReportPreview* preview = Previews().first();
+        QCOMPARE(preview->windowTitle(), link);
+        QCOMPARE(QString(preview->layout().name), QString("DataReport30"));
+        QCOMPARE(preview->margins().top, 100);
+        QCOMPARE(preview->records().value(29).variabile, Cell(w->MSFlexGrid1, 31, 0));
+        QCOMPARE(preview->records().value(30).unita, QString("x"));
+    }
+
     // With no file open, Print does nothing.
     void nothingBeforeOpen()
     {

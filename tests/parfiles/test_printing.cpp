@@ -4,12 +4,17 @@
 #include "link/dataenvironment.h"
 #include "link/state.h"
 #include "parfiles/reportpreview.h"
+#include "filesizelimit.h"
 #include "previews.h"
 #include "platform/messagebox.h"
+#include "support/childprocess.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -36,6 +41,7 @@ print::Source Source32(const QString& source, const QString& destination = QStri
     print::Source in;
     in.source = source;
     in.destination = destination;
+    in.release = 32;
     in.rows << print::ParamRow{"STATUS", "1", "-"} << print::ParamRow{"Acceleration", "120", "rpm/s"};
     for (int b = 0; b < 16; ++b)
         in.bits << print::BitText{QString("Bit %1").arg(b), "x", b == 0 ? "Enabled" : "x"};
@@ -46,6 +52,44 @@ void CloseAll()
 {
     for (ReportPreview* p : Previews())
         delete p;
+}
+
+// A printer as the print dialog leaves it for "Print to File (PDF)" on A4.
+void ToPdf(QPrinter* printer, const QString& path)
+{
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+}
+
+// The 60 records of the 3.2 report: two A4 pages.
+ReportPreview* Preview60()
+{
+    QVector<report::Record> records;
+    for (int i = 1; i <= 60; ++i)
+        records << report::Record{QString("name%1").arg(i), QString::number(i), "rpm"};
+    return new ReportPreview(records, *report::FindLayout("DataReport32"), {50, 200, 50, 1440}, "/data/a.32d");
+}
+
+// A print onto the printer in a child process that cannot write a file
+// beyond `limit` bytes, as on a full disk (the limit is the process's own;
+// the program ignores the signal of a write beyond it). The child's answer:
+// "1" or "0" for the print's result, then each box as icon, title and text,
+// one a line. Empty when the child did not answer.
+QStringList PrintWithFileSizeLimit(ReportPreview* preview, QPrinter* printer, rlim_t limit)
+{
+    QStringList answer;
+    const bool answered = InChildProcess(
+        [&] {
+            FileSizeLimit fileSize(limit);
+            MsgSeam msgs;
+            QStringList report{preview->printTo(printer) ? "1" : "0"};
+            for (const MsgRecord& box : msgs.boxes)
+                report << QString("%1\t%2\t%3").arg(int(box.icon)).arg(box.title, box.text);
+            return report;
+        },
+        &answer);
+    return answered ? answer : QStringList();
 }
 
 } // namespace
@@ -225,9 +269,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("r.pdf");
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
+        ToPdf(&printer, pdf);
         if (from > 0) {
             // As the print dialog leaves the printer for "Pages from ... to".
             printer.setPrintRange(QPrinter::PageRange);
@@ -268,6 +310,122 @@ private slots:
             QVERIFY2(text.contains(QRegularExpression("\\b" + t + "\\b")), qPrintable(t));
         for (const QString& t : left)
             QVERIFY2(!text.contains(QRegularExpression("\\b" + t + "\\b")), qPrintable(t));
+    }
+
+    // A print into a file whose writes fail part-way (a full disk; here the
+    // file-size limit): the file at the path is not touched, an older
+    // printout there stays byte for byte, no other file is left in the
+    // folder, and a box says the file was not written whole, with the
+    // system's reason, and that the older file was kept.
+    void printWritesFailPartWay_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an older PDF there") << true << 1
+            << "The printout was not written whole to the file %1.\rFile too large\rThe older file at that path was kept.";
+        QTest::newRow("no file there") << false << 1 << "The printout was not written whole to the file %1.\rFile too large";
+        QTest::newRow("an older PDF there, Italian") << true << 0
+            << QString::fromUtf8("La stampa non è stata scritta per intero nel file %1.\rFile too large\rIl file che c'era "
+                                 "prima con quel nome è stato conservato.");
+    }
+    void printWritesFailPartWay()
+    {
+        QFETCH(bool, older);
+        QFETCH(int, language);
+        QFETCH(QString, message);
+        LanguageIndex = language;
+        ReportPreview* preview = Preview60();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("r.pdf");
+        const QByteArray olderPdf = "%PDF-1.4 an older printout\n%%EOF\n";
+        if (older) {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(olderPdf);
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        ToPdf(&printer, pdf);
+        // Far less than the two pages take, more than the older file.
+        const QStringList answer = PrintWithFileSizeLimit(preview, &printer, 4096);
+        delete preview;
+        QCOMPARE(answer, (QStringList{"0", QString("%1\tHX4400 Loader\t%2").arg(int(MsgIcon::Critical)).arg(message.arg(pdf))}));
+        if (older)
+            QCOMPARE(Hash(pdf), QCryptographicHash::hash(olderPdf, QCryptographicHash::Sha256));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 older ? QStringList{"r.pdf"} : QStringList{});
+    }
+
+    // The same print without the limit writes the whole printout in place
+    // of the older file; the preview's own pages never write the file that
+    // the print dialog left in its printer.
+    void printReplacesTheOlderFileWhole()
+    {
+        ReportPreview* preview = Preview60();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("r.pdf");
+        {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4 an older printout\n%%EOF\n");
+        }
+        QPrinter* printer = preview->printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(dir.filePath("preview.pdf"));
+        auto* pages = preview->findChild<QPrintPreviewWidget*>();
+        QVERIFY(pages);
+        pages->updatePreview();
+        QCOMPARE(pages->pageCount(), 2);
+        QVERIFY(!QFile::exists(dir.filePath("preview.pdf")));
+
+        printer->setOutputFileName(pdf);
+        MsgSeam msgs;
+        QVERIFY(preview->printTo(printer));
+        QVERIFY(msgs.boxes.isEmpty());
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QVERIFY(written.startsWith("%PDF-"));
+        QVERIFY(written.trimmed().endsWith("%%EOF"));
+        QCOMPARE(int(QString::fromLatin1(written).count(QRegularExpression("/Type\\s*/Page(?!s)"))), 2);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"r.pdf"});
+        delete preview;
+    }
+
+    // A print into a file keeps the print dialog's colour mode: in grey the
+    // report's picture has no colour left, in colour it has.
+    void printKeepsTheColourMode_data()
+    {
+        QTest::addColumn<bool>("grey");
+        QTest::newRow("colour") << false;
+        QTest::newRow("grey") << true;
+    }
+    void printKeepsTheColourMode()
+    {
+        if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        QFETCH(bool, grey);
+        ReportPreview* preview = Preview60();
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        ToPdf(&printer, dir.filePath("r.pdf"));
+        printer.setColorMode(grey ? QPrinter::GrayScale : QPrinter::Color);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(1, 1);
+        QVERIFY(preview->printTo(&printer));
+        delete preview;
+        QProcess p;
+        p.start("pdftoppm", {"-r", "40", "-png", "-singlefile", dir.filePath("r.pdf"), dir.filePath("page")});
+        QVERIFY(p.waitForFinished(30000));
+        QImage page(dir.filePath("page.png"));
+        QVERIFY(!page.isNull());
+        int coloured = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 8 ? 1 : 0;
+            }
+        QCOMPARE(coloured > 0, !grey);
     }
 
     // The data environment's commands, and the print tables' reading.

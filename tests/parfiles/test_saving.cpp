@@ -356,14 +356,10 @@ private slots:
             Write(s.folder.path(typed), "old\r\n");
         } else {
             // "a>b": typed is a link to a, a link to b, the file.
-            const QStringList chain = linkTo.split('>');
-            Write(s.folder.path(chain.last()), "old\r\n");
-            QString from = typed;
-            for (const QString& to : chain) {
-                QVERIFY(QFile::link(to, s.folder.path(from))); // relative, as ln -s old.30d link.32d
-                from = to;
-            }
-            why = why.arg(s.folder.path(chain.last()));
+            const QString file = linkTo.section('>', -1);
+            Write(s.folder.path(file), "old\r\n");
+            QVERIFY(s.folder.link(typed, linkTo));
+            why = why.arg(s.folder.path(file));
         }
         s.dialogs.answers << s.folder.path(typed);
         const QString first = (language == 0 ? "Impossibile salvare il file: " : "The file cannot be saved: ") + s.folder.path(typed);
@@ -387,6 +383,38 @@ private slots:
         QCOMPARE(Read(s.folder.path(typed)), QByteArray("old\r\n"));
         if (!linkTo.isEmpty())
             QVERIFY(QFileInfo(s.folder.path(typed)).isSymLink());
+    }
+
+    // A file opened through a link is saved as the release of the file the
+    // link leads to: link.32d, a link to a 3.0 file, is saved as release 3.0
+    // (its template's three parameters, "-1" at every other index, as the
+    // file had them); the link's own name, a release 3.2 name, is refused and
+    // the 3.0 file behind it stays as it was.
+    void openedThroughALinkSavesAsTheFileItLeadsTo()
+    {
+        Folder folder;
+        Write(folder.path("old.30d"), OldImage());
+        QVERIFY(folder.link("link.32d", "old.30d"));
+        ParameterEditor* w = LoadEditor();
+        FileDialogSeam dialogs;
+        MsgSeam boxes;
+        Open(w, dialogs, folder.path("link.32d"));
+        QCOMPARE(Texts(boxes), QStringList{});
+        Type(w, 2, "42\n");
+        dialogs.answers << folder.path("link.32d");
+        w->btnSave_Click();
+        QCOMPARE(Texts(boxes), QStringList{"The file cannot be saved: " + folder.path("link.32d")
+                                           + "\rThe extension .32d is release 3.2's: a release 3.0 parameter file takes "
+                                             "the extension .30d."});
+        QCOMPARE(Read(folder.path("old.30d")), OldImage());
+        dialogs.answers << folder.path("new.30d");
+        w->btnSave_Click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(dialogs.requests.last().filter, QString("Parametri (*.30d)|*.30d"));
+        QCOMPARE(Read(folder.path("new.30d")),
+                 "11\r\n42\r\n13\r\n" + Repeat("-1\r\n", 253) + " 12 \r\n 43 \r\n 14 \r\n" + Repeat("-1\r\n", 253)
+                     + " 13 \r\n 44 \r\n 15 \r\n" + Repeat("-1\r\n", 253) + Repeat("-1\r\n", 256));
+        QCOMPARE(Read(folder.path("old.30d")), OldImage());
     }
 
     // A link to a file of the release is saved through: the file it points

@@ -6,6 +6,7 @@
 #include "support/namedpipe.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -286,6 +287,47 @@ private slots:
         QTEST(DataTextPath, "data");
         QTEST(StatusTextPath, "status");
         QTEST(NewTextPath, "fresh");
+        ResetSharedState();
+    }
+
+    // A name that is a symbolic link: the release is that of the file its
+    // links end on (which need not exist), and that file is the one given
+    // back to be read. A link to a name of no release changes nothing.
+    void textFilePathsOfALink_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chain"); // "a>b": typed links to a, a to b; empty: typed is a file
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("link.32d to old.30d") << "link.32d" << "old.30d" << "/opt/hx/dataRel30eng.txt" << "old.30d";
+        QTest::newRow("link.32d to mid.32d to old.30d") << "link.32d" << "mid.32d>old.30d" << "/opt/hx/dataRel30eng.txt"
+                                                        << "old.30d";
+        QTest::newRow("link.txt to old.30d") << "link.txt" << "old.30d" << "/opt/hx/dataRel30eng.txt" << "old.30d";
+        QTest::newRow("link.32d to data.bin") << "link.32d" << "data.bin" << "old" << "data.bin";
+        QTest::newRow("a file, motor.32d") << "motor.32d" << "" << "/opt/hx/dataRel32eng.txt" << "motor.32d";
+    }
+    void textFilePathsOfALink()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, chain);
+        QTemporaryDir dir;
+        QString from = typed;
+        for (const QString& to : chain.split('>', Qt::SkipEmptyParts)) {
+            QVERIFY(QFile::link(to, dir.filePath(from)));
+            from = to;
+        }
+        ResetSharedState();
+        SetProgramFolder("/opt/hx");
+        DataTextPath = StatusTextPath = NewTextPath = "old";
+        LastDialogFileName = dir.filePath(typed);
+        LanguageIndex = 1;
+        QString read;
+        BuildTextFilePaths(1, &read);
+        SetProgramFolder(QString());
+        QTEST(DataTextPath, "data");
+        QCOMPARE(StatusTextPath, QString(DataTextPath).replace("dataRel", "statusRel"));
+        QTEST(QFileInfo(read).fileName(), "opened");
+        QCOMPARE(QFileInfo(read).absolutePath(), dir.path());
         ResetSharedState();
     }
 };

@@ -8,6 +8,7 @@
 #include "platform/regularfile.h"
 #include "platform/system.h"
 #include "platform/worklock.h"
+#include "support/childprocess.h"
 #include "support/namedpipe.h"
 
 #include <QAction>
@@ -24,9 +25,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <cerrno>
 #include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace hx;
@@ -39,49 +38,22 @@ namespace {
 // give up the superuser's rights.
 bool ReadAndOpenAsNobody(const QString& path, int language, QStringList* out)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return false;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return false;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        constexpr uid_t kNobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::geteuid() == 0)
-            ::_exit(2);
-        QByteArray data;
-        QString reason;
-        QByteArray report = ReadRegularFile(path, 100, language, &data, &reason) ? "1\t" : "0\t";
-        report += reason.toUtf8() + '\n';
-        QFile file;
-        reason.clear();
-        const bool opened = OpenRegularFile(path, &file, language, &reason) || file.isOpen();
-        report += (opened ? "1\t" : "0\t") + reason.toUtf8() + '\n';
-        const bool sent = ::write(fds[1], report.constData(), size_t(report.size())) == report.size();
-        ::_exit(sent ? 0 : 3);
-    }
-    ::close(fds[1]);
-    QByteArray report;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        report.append(buffer, n);
-    }
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return false;
-    *out = QString::fromUtf8(report).split('\n', Qt::SkipEmptyParts);
-    return true;
+    return InChildProcess(
+        [&] {
+            constexpr uid_t kNobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::geteuid() == 0)
+                ::_exit(2);
+            QByteArray data;
+            QString reason;
+            QStringList report;
+            report << (ReadRegularFile(path, 100, language, &data, &reason) ? "1\t" : "0\t") + reason;
+            QFile file;
+            reason.clear();
+            const bool opened = OpenRegularFile(path, &file, language, &reason) || file.isOpen();
+            report << (opened ? "1\t" : "0\t") + reason;
+            return report;
+        },
+        out);
 }
 
 } // namespace

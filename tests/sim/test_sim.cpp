@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
@@ -78,6 +79,7 @@ private slots:
     void clientMayReopen();
     void serialPortClient();
     void closePtyHangsUp();
+    void pulledLineKeepsItsNumber();
     void programServes_data();
     void programServes();
     void programSilencedBySignal();
@@ -918,6 +920,45 @@ void SimTest::closePtyHangsUp()
     }
     QVERIFY2(hungUp, qPrintable(QString("revents 0x%1").arg(pfd.revents, 0, 16)));
     sim_->stop(); // harmless after the line is gone
+}
+
+// A pulled line's name leads to no other line while its simulator lives:
+// the system gives a new pseudo-terminal the lowest free number, and a
+// program that opened the pulled line's name again would otherwise talk to
+// whatever simulator got it next. The client lets go of the hung-up line
+// first, as the program does.
+void SimTest::pulledLineKeepsItsNumber()
+{
+    const QString name = sim_->devicePath();
+    bool ok = false;
+    const int number = name.mid(QStringLiteral("/dev/pts/").size()).toInt(&ok);
+    QVERIFY(ok);
+    sim_->server().closePty();
+    line_.reset();
+    QVERIFY(!QFileInfo::exists(name));
+
+    // New pseudo-terminals until one gets a number above the pulled line's.
+    QList<int> masters;
+    QList<int> numbers;
+    for (;;) {
+        const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            break;
+        masters << fd;
+        char path[128] = {};
+        if (::ptsname_r(fd, path, sizeof path) != 0)
+            break;
+        numbers << QString::fromLocal8Bit(path).mid(QStringLiteral("/dev/pts/").size()).toInt();
+        if (numbers.last() >= number)
+            break;
+    }
+    for (int fd : masters)
+        ::close(fd);
+    QVERIFY(!numbers.isEmpty());
+    QVERIFY2(!numbers.contains(number), qPrintable(name));
+    QVERIFY(numbers.last() > number);
+    Line again(name);
+    QVERIFY(!again.isOpen());
 }
 
 void SimTest::programServes_data()

@@ -23,7 +23,9 @@ public:
     }
 
     // The events go to the window of `to`, whose focus widget gets them.
-    void press(QWidget* to) { send(to, QEvent::KeyPress, next(), false); }
+    // Flagged: as Qt delivers the first press of a key after its repeats
+    // when the key came up while another program had the keyboard.
+    void press(QWidget* to, bool flagged = false) { send(to, QEvent::KeyPress, next(), flagged); }
     // One repeat of the held key as X11 delivers many: a release and a
     // press with the same time stamp, neither flagged (flagged: as Qt
     // delivers those whose press it saw in time).

@@ -47,6 +47,10 @@ QVector<qint16> firmwareWords()
 
 enum class Job { Upload, Parameters, Firmware };
 
+// Where the machine holds the program up around the last read before a
+// commit.
+enum class Hold { None, InsideRead, AfterRead };
+
 // The link's answer clock held by the test: each try is judged on the
 // drive's own account, once the drive has taken its frame (2 s at most). A
 // frame the drive left unanswered has timed out at once, without the real
@@ -61,6 +65,11 @@ public:
     ~HeldLine() { hx::SetAnswerClock({}); }
     HeldLine(const HeldLine&) = delete;
     HeldLine& operator=(const HeldLine&) = delete;
+
+    // Runs inside the answer wait, once a try's frame was answered by the
+    // drive (its answer is on its way or waiting): where a busy machine may
+    // hold the program up while it reads.
+    std::function<void()> onAnswered;
 
 private:
     qint64 look(const QElapsedTimer& sinceFrame)
@@ -81,6 +90,8 @@ private:
                 const QList<hxsim::Request> log = drive_.requests();
                 answered_ = !log.isEmpty() && log.last().answered;
             }
+            if (answered_ && onAnswered)
+                onAnswered();
         }
         return answered_ ? 0 : hx::kAnswerTimeoutNs + 1;
     }
@@ -94,6 +105,7 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Job)
+Q_DECLARE_METATYPE(Hold)
 Q_DECLARE_METATYPE(LinkLoss)
 Q_DECLARE_METATYPE(TransferEnd)
 
@@ -1004,14 +1016,19 @@ void EngineTest::commitTries()
 // written that is not 0 is read last, and the commit frame follows its answer
 // with no event pass between. "dip after spot read N": the drive's power dips
 // in the event pass after the spot check's N-th read (of 32 or 160), if one
-// runs there; "held": the machine holds the program 0.5 s between the last
-// read's answer and the commit frame (the engine's clock moves on), "and a
-// dip": the drive dips meanwhile.
+// runs there. "held": the machine holds the program up a second (every clock
+// moves on, the engine's as well) during that last read, in the answer wait
+// once the drive has answered ("inside the last read"), or once the read has
+// returned, before the engine looks at its clock again ("after the last
+// read"); "and a dip": the drive's working memory is cleared right after its
+// answer. The answer came in time, and its value is right: what the read
+// tells holds as of its request, and the commit frame goes out more than the
+// answer time later.
 void EngineTest::lastReadBeforeCommit_data()
 {
     QTest::addColumn<Job>("job");
     QTest::addColumn<int>("afterRead"); // -1: none
-    QTest::addColumn<bool>("held");
+    QTest::addColumn<Hold>("hold");
     QTest::addColumn<bool>("dip");
     QTest::addColumn<bool>("dipped");   // the dip came
     QTest::addColumn<int>("reads");     // of working memory
@@ -1019,20 +1036,30 @@ void EngineTest::lastReadBeforeCommit_data()
 
     const auto done = TransferEnd::Done;
     const auto lost = TransferEnd::LinkLost;
-    QTest::newRow("parameters, a dip after spot read 31") << Job::Parameters << 31 << false << true << true << 32 << lost;
-    QTest::newRow("parameters, a dip after spot read 32") << Job::Parameters << 32 << false << true << false << 32 << done;
-    QTest::newRow("firmware, a dip after spot read 159") << Job::Firmware << 159 << false << true << true << 160 << lost;
-    QTest::newRow("firmware, a dip after spot read 160") << Job::Firmware << 160 << false << true << false << 160 << done;
-    QTest::newRow("parameters, held") << Job::Parameters << -1 << true << false << false << 33 << done;
-    QTest::newRow("parameters, held, and a dip") << Job::Parameters << -1 << true << true << true << 33 << lost;
-    QTest::newRow("firmware, held, and a dip") << Job::Firmware << -1 << true << true << true << 161 << lost;
+    const Hold none = Hold::None;
+    const Hold inside = Hold::InsideRead;
+    const Hold after = Hold::AfterRead;
+    QTest::newRow("parameters, a dip after spot read 31") << Job::Parameters << 31 << none << true << true << 32 << lost;
+    QTest::newRow("parameters, a dip after spot read 32") << Job::Parameters << 32 << none << true << false << 32 << done;
+    QTest::newRow("firmware, a dip after spot read 159") << Job::Firmware << 159 << none << true << true << 160 << lost;
+    QTest::newRow("firmware, a dip after spot read 160") << Job::Firmware << 160 << none << true << false << 160 << done;
+    QTest::newRow("parameters, held inside the last read") << Job::Parameters << -1 << inside << false << false << 33 << done;
+    QTest::newRow("parameters, held inside the last read, and a dip")
+        << Job::Parameters << -1 << inside << true << true << 33 << lost;
+    QTest::newRow("firmware, held inside the last read, and a dip")
+        << Job::Firmware << -1 << inside << true << true << 161 << lost;
+    QTest::newRow("parameters, held after the last read") << Job::Parameters << -1 << after << false << false << 33 << done;
+    QTest::newRow("parameters, held after the last read, and a dip")
+        << Job::Parameters << -1 << after << true << true << 33 << lost;
+    QTest::newRow("firmware, held after the last read, and a dip")
+        << Job::Firmware << -1 << after << true << true << 161 << lost;
 }
 
 void EngineTest::lastReadBeforeCommit()
 {
     QFETCH(Job, job);
     QFETCH(int, afterRead);
-    QFETCH(bool, held);
+    QFETCH(Hold, hold);
     QFETCH(bool, dip);
     QFETCH(bool, dipped);
     QFETCH(int, reads);
@@ -1042,7 +1069,6 @@ void EngineTest::lastReadBeforeCommit()
     d.setPower(Power::Download);
     const int first = job == Job::Firmware ? 0x9000 : 0xBC00; // the earliest written, not 0
     const int maximum = job == Job::Firmware ? 20480 : 3072;
-    const int spots = (job == Job::Firmware ? 10240 : 2048) / 64;
     bool happened = false;
     // The passes at the full bar: the last word's, then one after each spot
     // read that has one.
@@ -1053,29 +1079,32 @@ void EngineTest::lastReadBeforeCommit()
         happened = true;
         d.dip();
     };
-    // The hold comes after the first look at the clock once the spot
-    // check's last read came back (the one that takes its answer's time),
-    // before the next look.
-    bool answered = false;
-    onClock_ = [&] {
-        if (!held || happened)
-            return;
-        if (answered) {
-            happened = true;
-            clockNs_ += 500'000'000;
-            if (dip)
-                d.dip();
-            return;
-        }
-        if (progress_.count(maximum) < spots)
-            return;
+    // The last read before the commit: the earliest word, answered, before
+    // any whole read-back (no other read asks for it first).
+    auto lastReadAnswered = [&] {
+        if (readBackMaximum_ > 0)
+            return false;
         const QList<hxsim::Request> log = d.requests();
-        const hxsim::Request& last = log.last();
-        answered = !last.write && last.address == first && last.answered;
+        return !log.isEmpty() && !log.last().write && log.last().address == first && log.last().answered;
+    };
+    auto holdUp = [&] {
+        happened = true;
+        clockNs_ += 1'000'000'000;
+        if (dip)
+            d.dip();
+    };
+    line_->onAnswered = [&] {
+        if (hold == Hold::InsideRead && !happened && lastReadAnswered())
+            holdUp();
+    };
+    onClock_ = [&] {
+        if (hold == Hold::AfterRead && !happened && lastReadAnswered())
+            holdUp();
     };
 
     const TransferOutcome out = run(job, 0);
     QCOMPARE(happened && dip, dipped);
+    QCOMPARE(happened, afterRead >= 0 ? dipped : hold != Hold::None);
     QCOMPARE(out.end, end);
     QCOMPARE(readBackMaximum_, 0);
     const QList<hxsim::Request> log = d.requests();
@@ -1089,7 +1118,7 @@ void EngineTest::lastReadBeforeCommit()
         QCOMPARE(d.commits().size(), 1);
         QVERIFY(imageInPlace(job));
         QCOMPARE(log.last().address, 789);
-        for (int i = 2; i <= (held ? 3 : 2); ++i) {
+        for (int i = 2; i <= (hold != Hold::None ? 3 : 2); ++i) {
             QCOMPARE(log.at(int(log.size()) - i).address, first);
             QVERIFY(!log.at(int(log.size()) - i).write);
         }
@@ -1109,19 +1138,27 @@ void EngineTest::lastReadBeforeCommit()
 // A whole read-back (the run stood still during the writes) whose drive dips
 // while the last 256 words written, all 0, are read back: they compare
 // equal with a cleared memory, and the read-back's last read, the earliest
-// word written that is not 0, finds the words gone.
+// word written that is not 0, finds the words gone. "after a silence": a read
+// of that tail got no answer at its first try earlier in the read-back, so
+// the earliest word was read right then and held; the dip comes after that
+// read, on a clock that has not moved since, and only the read-back's own
+// last read can tell of it before the commit.
 void EngineTest::dipInZeroTail_data()
 {
     QTest::addColumn<Job>("job");
-    QTest::addColumn<int>("backWord"); // of the read-back, the dip after it
+    QTest::addColumn<int>("silentWord"); // of the read-back, its first try unanswered; -1: none
+    QTest::addColumn<int>("backWord");   // of the read-back, the dip after it
 
-    QTest::newRow("parameters") << Job::Parameters << 1024 + 900;
-    QTest::newRow("firmware") << Job::Firmware << 10100;
+    QTest::newRow("parameters") << Job::Parameters << -1 << 1024 + 900;
+    QTest::newRow("firmware") << Job::Firmware << -1 << 10100;
+    QTest::newRow("parameters, after a silence") << Job::Parameters << 1024 + 800 << 1024 + 900;
+    QTest::newRow("firmware, after a silence") << Job::Firmware << 10000 << 10100;
 }
 
 void EngineTest::dipInZeroTail()
 {
     QFETCH(Job, job);
+    QFETCH(int, silentWord);
     QFETCH(int, backWord);
 
     hxsim::Drive& d = link_->drive();
@@ -1133,6 +1170,14 @@ void EngineTest::dipInZeroTail()
         image_[k] = 0;
     for (int j = 10240 - 256; j < 10240; ++j)
         firmware_[j] = 0;
+    if (silentWord >= 0) {
+        Fault f;
+        f.kind = FaultKind::Silent;
+        f.count = 1;
+        f.address = writtenAddresses(job).at(silentWord);
+        f.pass = 1; // its write goes through
+        d.setFault(f);
+    }
     bool stood = false;
     bool dipped = false;
     onProgress_ = [&](int v) {
@@ -1149,6 +1194,7 @@ void EngineTest::dipInZeroTail()
     const TransferOutcome out = run(job, 0);
     QVERIFY(dipped);
     QCOMPARE(readBackPasses_, 1);
+    QVERIFY(d.faults().isEmpty());
     QCOMPARE(out.end, TransferEnd::LinkLost);
     QCOMPARE(out.loss, LinkLoss::WordsLost);
     QCOMPARE(out.result, QString("Verify error"));
@@ -1158,11 +1204,18 @@ void EngineTest::dipInZeroTail()
     QVERIFY(d.commits().isEmpty());
     for (const hxsim::Request& r : log)
         QVERIFY(r.address != 789);
-    // Every word read back, then the earliest.
-    int reads = 0;
+    // Every word read back (the silent one twice, then the earliest), then
+    // the earliest.
+    QList<int> reads;
     for (const hxsim::Request& r : log)
-        reads += !r.write && !r.nonVolatile;
-    QCOMPARE(reads, written + 1);
+        if (!r.write && !r.nonVolatile)
+            reads << r.address;
+    QCOMPARE(int(reads.size()), written + 1 + (silentWord >= 0 ? 2 : 0));
+    if (silentWord >= 0) {
+        const int silent = writtenAddresses(job).at(silentWord);
+        const int at = int(reads.indexOf(silent));
+        QCOMPARE(reads.mid(at, 3), QList<int>({silent, silent, first}));
+    }
     QCOMPARE(log.last().address, first);
     QVERIFY(!log.last().write && log.last().answered);
 }

@@ -1,7 +1,7 @@
 // The upload window HX_LOADER_DOWN against the simulated drive: its poll, a
 // complete upload, the save dialog's filter, an unwritable target, the link
-// lost idle and mid-transfer, a close during the upload and the keypad marks
-// at its close.
+// lost idle, at a close during its check and mid-transfer, a close during
+// the upload and the keypad marks at its close.
 #include "transfer/uploadwindow.h"
 
 #include "link/protocol.h"
@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -56,6 +57,8 @@ private slots:
     void unwritableTarget();
     void failedCommit();
     void linkLostIdle();
+    void closeDuringCheck_data();
+    void closeDuringCheck();
     void linkLostMidTransfer_data();
     void linkLostMidTransfer();
     void closeDuringTransfer_data();
@@ -82,6 +85,7 @@ void UploadWindowTest::init()
 
 void UploadWindowTest::cleanup()
 {
+    SetAnswerClock({});
     fx_.reset();
 }
 
@@ -302,6 +306,49 @@ void UploadWindowTest::linkLostIdle()
     // The unload read failed too: the keypad marks stay.
     QVERIFY(MenuChecked("Keylock", 13));
     QVERIFY(!MenuChecked("Keyunlocked", 14));
+}
+
+// The user closes the window while its half-second check waits for the
+// drive: the close is handled in the event pass that follows the check. A
+// drive that stayed silent has the link-lost steps run all the same; one
+// that answered leaves the menus and the communication-state window alone.
+void UploadWindowTest::closeDuringCheck_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("the drive silent") << true;
+    QTest::newRow("the drive answers") << false;
+}
+
+void UploadWindowTest::closeDuringCheck()
+{
+    QFETCH(bool, silent);
+
+    UploadWindow* w = ready();
+    QVERIFY(w);
+    hxsim::Drive& d = fx_->drive();
+    d.setSilent(silent);
+    // The close box clicked while the check's request waits; a silent try
+    // times out at once instead of after the real answer time.
+    QPointer<QWidget> sub = w->parentWidget();
+    bool closed = false;
+    SetAnswerClock([&](const QElapsedTimer& sinceFrame) {
+        if (!closed) {
+            closed = true;
+            QMetaObject::invokeMethod(
+                sub, [sub] { sub->close(); }, Qt::QueuedConnection);
+        }
+        return d.silent() ? kAnswerTimeoutNs + 1 : sinceFrame.nsecsElapsed();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!Registry::instance().isOpen(win::DOWN), 10000);
+    QVERIFY(closed);
+    QVERIFY(fx_->boxes.isEmpty());
+    if (silent) {
+        checkLinkLossSteps();
+        return;
+    }
+    QVERIFY(!Registry::instance().isOpen(win::SERIAL_STATE));
+    for (const auto& [name, index] : kTurnedOff)
+        QVERIFY2(MenuEnabled(name, index), name);
 }
 
 void UploadWindowTest::linkLostMidTransfer_data()

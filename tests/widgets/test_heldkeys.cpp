@@ -73,6 +73,13 @@ private slots:
             << "pe@100 re@600 s pe@600 re@700 s pe@800" << "new - 1 rep - 1 new";
         QTest::newRow("a hold that began elsewhere") << "re@600 pe@600 re@633 pe@633 re@700 s pe@900"
                                                      << "- rep - rep - 1 new";
+        QTest::newRow("a hold that began elsewhere, flagged") << "Re@600 Pe@600 Re@633 Pe@633 re@700 s pe@900"
+                                                              << "- rep - rep - 1 new";
+        // Qt flags the first press after a key came up where the program did
+        // not see it: the key is up here, so the press is new.
+        QTest::newRow("flagged press after a release never seen")
+            << "pe@100 Re@600 Pe@600 x Pe@1500 re@1600 s pe@1700" << "new - rep x new - 1 new";
+        QTest::newRow("flagged press of a key never pressed") << "Pe@1500 Pe@1533 re@1600 s" << "new rep - 1";
         QTest::newRow("reset: the next press is new") << "pe@100 x pe@200" << "new x new";
         QTest::newRow("nothing down, nothing settles") << "s re@100 s" << "0 - 0";
         QTest::newRow("Shift let go first: the key comes up as another text")
