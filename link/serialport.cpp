@@ -478,7 +478,11 @@ bool SerialPortControl::setOutBufferCount(int count)
 {
     if (!PortOpen())
         return failClosed();
-    if (count == 0)
+    // Only what the port object still holds: bytes handed to the device are
+    // on the line (a device may hand them over late, as a pseudo-terminal on
+    // a busy machine does; a flush of the device would take back a frame
+    // that went out a moment before, or cut it on a real line).
+    if (count == 0 && port_->bytesToWrite() > 0)
         port_->clear(QSerialPort::Output);
     return true;
 }
@@ -491,6 +495,7 @@ bool SerialPortControl::waitForInput(int msecs)
     // program's thread is held up in it, the helper looks at its moment.
     if (msecs > 0 && port_->bytesAvailable() == 0)
         waitForLine(msecs);
+    sendQueued();
     // The look that takes the input into the port object, with the lock.
     const auto lock = LockWatch(watch_);
     const bool arrived = PortOpen() && waitAndLook(0);
@@ -507,20 +512,32 @@ void SerialPortControl::waitForLine(int msecs)
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return;
-        // As the port object's own wait: queued output goes out while no
-        // input waits; input, or a line that reports a failure, ends it.
+        // Queued output goes out as the line takes it, whether or not input
+        // waits (the line carries both ways at once); input, or a line that
+        // reports a failure, ends the wait.
         const bool sending = port_->bytesToWrite() > 0;
         pollfd pfd{fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
         const int n = ::poll(&pfd, 1, static_cast<int>(left.count()));
         if (n < 0 && errno == EINTR)
             continue; // a signal: the rest of the time
-        if (n <= 0 || (pfd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0)
+        if (n <= 0)
             return;
-        if ((pfd.revents & POLLOUT) != 0 && !port_->flush()) {
+        if (sending && (pfd.revents & POLLOUT) != 0 && !port_->flush()) {
             lineLost();
             return;
         }
+        if ((pfd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0)
+            return;
     }
+}
+
+void SerialPortControl::sendQueued()
+{
+    if (!PortOpen() || port_->bytesToWrite() == 0)
+        return;
+    pollfd pfd{static_cast<int>(port_->handle()), POLLOUT, 0};
+    if (::poll(&pfd, 1, 0) == 1 && (pfd.revents & POLLOUT) != 0 && !port_->flush())
+        lineLost();
 }
 
 void SerialPortControl::watchInput(std::chrono::steady_clock::time_point at)

@@ -57,11 +57,10 @@ public:
     // Blocks until input arrives or msecs pass; no other event of the program
     // runs meanwhile. False on time-out or a closed port; it never returns
     // early without input while the port stays open. The wait also sends
-    // what Output queued, but only while no input is waiting: input that is
-    // there already ends the wait first. A wait of 0 looks at the line once,
-    // so it sends the queued bytes only when no input is waiting and the
-    // line takes them at once; what it leaves queued goes out with the next
-    // wait.
+    // what Output queued, as the line takes it, whether or not input is
+    // waiting (the line carries both ways at once: a drive that streams
+    // never holds a request back). A wait of 0 sends what the line takes at
+    // once; what it leaves queued goes out with the next wait.
     bool waitForInput(int msecs);
 
     // A look at the line at a given moment, whatever the program's own
@@ -121,6 +120,9 @@ private:
     // Waits up to msecs, reading nothing, until input waits on the open
     // port's line or the line fails; sends queued output meanwhile.
     void waitForLine(int msecs);
+    // Sends what Output queued, as much as the line takes at once, whether
+    // or not input waits.
+    void sendQueued();
     void hangUp(const QString& why);
     // Polled: turns the port object's read notifier off.
     void stopListening();

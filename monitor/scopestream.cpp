@@ -11,6 +11,8 @@
 #include "platform/windowids.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -84,6 +86,31 @@ void DropLateEchoes(SerialPortControl& port, const QByteArray& readSoFar)
     }
 }
 
+// The line hung up under the started channel: what waits is read and
+// dropped until a read brings nothing (the read that looks for a hang-up),
+// for at most a look's time, as the held display's slow look reads it.
+bool ChannelHungUp(SerialPortControl& channel)
+{
+    QElapsedTimer t;
+    t.start();
+    QByteArray dropped;
+    while (channel.PortOpen() && channel.Input(dropped) && !dropped.isEmpty() && t.elapsed() < kLookMs) {
+    }
+    return channel.lineClosed();
+}
+
+// The window leaves the screen at once (its unload, under way, hides it
+// only afterwards): the lost link's steps then show their box and place the
+// communication-state window as they do when the running display loses the
+// line.
+void HideNow(QWidget& window)
+{
+    QWidget* outer = &window;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
+        outer = frame;
+    outer->hide();
+}
+
 } // namespace
 
 void StartScopeStream()
@@ -127,7 +154,7 @@ void StartScopeStream()
     SerialPortControl& channel = CWSerial1();
     if (!channel.PortOpen() && !channel.setPortOpen(true)) {
         Registry::instance().unload(win::OSCILLO);
-        if (!window->portMessageShown)
+        if (!window->portMessageShown && !window->linkLost)
             ShowPortOpenError(channel);
         return;
     }
@@ -150,15 +177,32 @@ void ScopeHandBack(ScopeWindow& window)
     if (window.Timer1->isActive())
         window.Timer1->stop();
 
+    // A line that hung up under a held display before its slow look came
+    // round is found here: the window ends as it would have ended a moment
+    // later (the running display's tick finds a hang-up at once).
     SerialPortControl& channel = CWSerial1();
+    const bool heldTheLine = window.channelStarted;
+    bool lost = !window.linkLost && heldTheLine && ChannelHungUp(channel);
     channel.setPortOpen(false);
     window.channelStarted = false;
 
+    // The program's port back. A reopen that fails because the line has gone
+    // (the device the channel held is no more: an adapter pulled, the
+    // drive's end of the line gone) is a lost link; one that fails for
+    // another reason shows why. Either way the program does not hold the
+    // port, so the drive menus go.
     SerialPortControl& port = MSComm1();
-    if (!port.PortOpen() && !port.setPortOpen(true) && !window.linkLost) {
-        window.portMessageShown = true;
-        ShowPortOpenError(port);
+    if (!port.PortOpen() && !port.setPortOpen(true) && !window.linkLost && !lost) {
+        if (heldTheLine && !QFileInfo::exists(port.deviceName())) {
+            lost = true;
+        } else {
+            window.portMessageShown = true;
+            ShowPortOpenError(port);
+            SetDisconnectedMenuState();
+        }
     }
+    if (lost)
+        window.linkLost = true;
 
     // Stop the stream: again and again while the drive still sends.
     QElapsedTimer t;
@@ -176,6 +220,13 @@ void ScopeHandBack(ScopeWindow& window)
         ShowStillSending();
 
     ComPortNumber = port.CommPort();
+    // The lost link's steps, as the running display's tick takes them: the
+    // box, the menus disconnected and the communication-state window (the
+    // window's own unload is this one, under way).
+    if (lost) {
+        HideNow(window);
+        LinkLostSteps(window);
+    }
 }
 
 } // namespace hx

@@ -44,13 +44,20 @@ inline const QString ScopeStartCodeText = QStringLiteral("&H5A5A");
 void StartScopeStream();
 
 // The window's close, in this order: its closing flag, hold, the mode on
-// NoTrigg, its timer stopped, the channel closed, the program's port opened
-// when closed (the port-open message when it cannot be, unless the line hung
-// up under the channel: the link-error box told that), the stop (0 to
-// word 951 of drive 63) repeated while the drive still sends (the drive is
-// taken for silent once nothing came for 100 ms after a request), for at
-// most 2 s (then a box: the drive keeps sending, switch it off and on), and
-// ComPortNumber set to the program's port number.
+// NoTrigg, its timer stopped, a last look at the started channel for a
+// hang-up (a held display looks only every 250 ms), the channel closed, the
+// program's port opened when closed, the stop (0 to word 951 of drive 63)
+// repeated while the drive still sends (the drive is taken for silent once
+// nothing came for 100 ms after a request), for at most 2 s (then a box: the
+// drive keeps sending, switch it off and on), and ComPortNumber set to the
+// program's port number.
+// A line gone under the channel (its last look found a hang-up, or the
+// reopen failed because the device it held is no more) ends as a lost link
+// ends the running display: after the stop, the link-error box, the menus
+// disconnected and the communication-state window shown. A reopen that fails
+// for another reason shows the port-open message and disconnects the menus:
+// the program does not hold the port. A hang-up that the window's tick or
+// slow look found has run those steps already.
 void ScopeHandBack(ScopeWindow& window);
 
 } // namespace hx

@@ -134,6 +134,74 @@ private slots:
         QCOMPARE(got.toHex(), QByteArray("0102000c808c"));
     }
 
+    // The line carries both ways at once: a request queued while input waits
+    // (a drive that streams) goes out with the next wait, whether that wait
+    // ends at once on the input or waits for more, and its answer comes
+    // after the input.
+    void outputGoesOutWhileInputWaits_data()
+    {
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("a wait of 0") << 0;
+        QTest::newRow("a wait of 100 ms") << 100;
+    }
+    void outputGoesOutWhileInputWaits()
+    {
+        QFETCH(int, waitMs);
+        hxsim::Simulator sim;
+        QVERIFY(StartOnCom1(sim));
+        SerialPortControl port;
+        QVERIFY(port.setPortOpen(true));
+        QVERIFY(sim.server().sendUnasked("abcdefgh"));
+        int waiting = 0;
+        QTRY_VERIFY((port.InBufferCount(waiting), waiting == 8));
+        QVERIFY(port.Output(QByteArray::fromHex("010200")));
+        QVERIFY(port.waitForInput(waitMs));
+        int queued = -1;
+        QVERIFY(port.OutBufferCount(queued));
+        QCOMPARE(queued, 0);
+        QByteArray got;
+        for (;;) {
+            QByteArray bytes;
+            QVERIFY(port.Input(bytes));
+            got += bytes;
+            if (got.size() >= 14)
+                break;
+            QVERIFY2(port.waitForInput(1000), got.toHex(' ').constData());
+        }
+        QCOMPARE(got.toHex(' '), QByteArray("61 62 63 64 65 66 67 68 01 02 00 0c 80 8c"));
+    }
+
+    // What went out is on the line: dropping the output queue right after a
+    // request went out (as the next try of a request does at once when its
+    // try ended early) takes nothing back, however late the device hands the
+    // bytes on (a pseudo-terminal hands them on from a kernel thread, late
+    // on a busy machine). Fifty requests, the queue dropped the moment each
+    // went out: the drive hears every one.
+    void sentOutputStaysOnTheLine()
+    {
+        hxsim::Simulator sim;
+        QVERIFY(StartOnCom1(sim));
+        SerialPortControl port;
+        QVERIFY(port.setPortOpen(true));
+        QList<int> sent;
+        for (int address = 300; address < 350; ++address) {
+            QVERIFY(port.Output(QByteArray::fromHex("01") + char(address >> 8) + char(address & 0xFF)));
+            port.waitForInput(0);
+            int queued = -1;
+            QVERIFY(port.OutBufferCount(queued));
+            QCOMPARE(queued, 0);
+            QVERIFY(port.setOutBufferCount(0));
+            sent << address;
+        }
+        const auto heard = [&] {
+            QList<int> addresses;
+            for (const hxsim::Request& r : sim.drive().requests())
+                addresses << r.address;
+            return addresses;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(heard(), sent, 10000);
+    }
+
     // A read takes at most the bytes asked for, oldest first, and leaves the
     // rest waiting; it never waits for more.
     void readTakesAtMostNBytes()
