@@ -25,6 +25,19 @@ bool StartOnCom1(hxsim::Simulator& sim)
     return true;
 }
 
+// The port open on COM1 with the drive's unasked "abcdefgh" waiting in it.
+bool OpenWithEightWaiting(hxsim::Simulator& sim, SerialPortControl& port)
+{
+    if (!StartOnCom1(sim) || !port.setPortOpen(true) || !sim.server().sendUnasked("abcdefgh"))
+        return false;
+    int waiting = 0;
+    QElapsedTimer t;
+    t.start();
+    while ((port.InBufferCount(waiting), waiting < 8) && t.elapsed() < 5000)
+        QTest::qWait(5);
+    return waiting == 8;
+}
+
 // The read system calls that this thread has made so far (the kernel's
 // count of them); -1 when the system does not keep one. One read of the
 // count file is itself one such call, counted in the next look.
@@ -148,12 +161,8 @@ private slots:
     {
         QFETCH(int, waitMs);
         hxsim::Simulator sim;
-        QVERIFY(StartOnCom1(sim));
         SerialPortControl port;
-        QVERIFY(port.setPortOpen(true));
-        QVERIFY(sim.server().sendUnasked("abcdefgh"));
-        int waiting = 0;
-        QTRY_VERIFY((port.InBufferCount(waiting), waiting == 8));
+        QVERIFY(OpenWithEightWaiting(sim, port));
         QVERIFY(port.Output(QByteArray::fromHex("010200")));
         QVERIFY(port.waitForInput(waitMs));
         int queued = -1;
@@ -207,12 +216,8 @@ private slots:
     void readTakesAtMostNBytes()
     {
         hxsim::Simulator sim;
-        QVERIFY(StartOnCom1(sim));
         SerialPortControl port;
-        QVERIFY(port.setPortOpen(true));
-        QVERIFY(sim.server().sendUnasked("abcdefgh"));
-        int waiting = 0;
-        QTRY_VERIFY((port.InBufferCount(waiting), waiting == 8));
+        QVERIFY(OpenWithEightWaiting(sim, port));
         QByteArray bytes;
         QVERIFY(port.Read(3, bytes));
         QCOMPARE(bytes, QByteArray("abc"));

@@ -8,7 +8,9 @@
 #include "shell/commands.h"
 #include "sim/scope.h"
 
+#include <QFile>
 #include <QList>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace scopetest {
@@ -80,6 +82,18 @@ inline hx::ScopeWindow* StartStreaming(ScopeFixture& fx)
     if (!Scope() || !QTest::qWaitFor([&] { return fx.stream.sent() > 50; }))
         return nullptr;
     return Scope();
+}
+
+// StartStreaming with COM1 named by a link in dir to the drive's line, as
+// an adapter's device is named: the link can go, or lead elsewhere, as the
+// line does.
+inline hx::ScopeWindow* StartStreamingThroughLink(ScopeFixture& fx, const QTemporaryDir& dir, QString* device)
+{
+    *device = dir.path() + "/ttyUSB0";
+    if (!QFile::link(fx.link.sim.devicePath(), *device))
+        return nullptr;
+    qputenv("HXLOADER_COM1", device->toLocal8Bit());
+    return StartStreaming(fx);
 }
 
 } // namespace scopetest

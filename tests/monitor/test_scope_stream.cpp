@@ -393,10 +393,8 @@ private slots:
         QFETCH(QString, text);
         ScopeFixture fx;
         QTemporaryDir dir;
-        const QString device = dir.path() + "/ttyUSB0";
-        QVERIFY(QFile::link(fx.link.sim.devicePath(), device));
-        qputenv("HXLOADER_COM1", device.toLocal8Bit());
-        ScopeWindow* w = StartStreaming(fx);
+        QString device;
+        ScopeWindow* w = StartStreamingThroughLink(fx, dir, &device);
         QVERIFY(w);
         LanguageIndex = language;
         const bool held = how.startsWith("held");
@@ -486,10 +484,8 @@ private slots:
         hxsim::Simulator other;
         ScopeFixture fx;
         QTemporaryDir dir;
-        const QString device = dir.path() + "/ttyUSB0";
-        QVERIFY(QFile::link(fx.link.sim.devicePath(), device));
-        qputenv("HXLOADER_COM1", device.toLocal8Bit());
-        ScopeWindow* w = StartStreaming(fx);
+        QString device;
+        ScopeWindow* w = StartStreamingThroughLink(fx, dir, &device);
         QVERIFY(w);
         QTest::keyClick(w->CWButton1, Qt::Key_Space); // held
         QVERIFY(w->HoldLook->isActive());
