@@ -106,9 +106,14 @@ void CommStateWindow::tick()
     if (ok)
         ok = port.setCommPort(tickPort_);
     if (ok) {
+        // The port is open again before other handlers get their turn: a
+        // menu command that waited while the program was held up runs here,
+        // and its window (or the command itself) talks to the drive at once.
+        const bool opened = port.PortOpen() || port.setPortOpen(true);
         QCoreApplication::processEvents();
         if (closed())
             return;
+        ok = opened;
     }
     if (ok && !port.PortOpen())
         ok = port.setPortOpen(true);

@@ -935,6 +935,70 @@ private slots:
         QVERIFY(!w->timerEnabled());
     }
 
+    // What the user did while the program was held up (a menu command that
+    // was waiting when the tick began) runs in the tick's event processing.
+    // It finds the port open on the tick's port and the drive answering, on
+    // a first tick (the port closed before it) as on a later one, whether it
+    // closes this window (the commands' close lists) or not.
+    void handlersInsideTheTickFindThePortOpen_data()
+    {
+        QTest::addColumn<bool>("earlierTick");
+        QTest::addColumn<bool>("closesWindow");
+        QTest::newRow("first tick, a command closes the window") << false << true;
+        QTest::newRow("first tick, the window stays") << false << false;
+        QTest::newRow("later tick, a command closes the window") << true << true;
+        QTest::newRow("later tick, the window stays") << true << false;
+    }
+    void handlersInsideTheTickFindThePortOpen()
+    {
+        QFETCH(bool, earlierTick);
+        QFETCH(bool, closesWindow);
+        CommStateWindow* w = open();
+        if (earlierTick) {
+            goodTick(w);
+            QVERIFY(MSComm1().PortOpen());
+        } else {
+            QVERIFY(!MSComm1().PortOpen());
+        }
+        drive().clearRequests();
+
+        bool ran = false;
+        bool portOpen = false;
+        int portNumber = 0;
+        QString result;
+        QString value;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                ran = true;
+                if (closesWindow)
+                    Registry::instance().unload(win::SERIAL_STATE);
+                portOpen = MSComm1().PortOpen();
+                portNumber = MSComm1().CommPort();
+                SendReceive(DriveNumber, 640, false, true, value, result);
+            },
+            Qt::QueuedConnection);
+        w->tick();
+
+        QVERIFY(ran);
+        QVERIFY(portOpen);
+        QCOMPARE(portNumber, 1);
+        QCOMPARE(result, kNoError);
+        QCOMPARE(value, QString::number(drive().word(640)));
+        // Its request is the one the drive heard first: nothing of the tick's
+        // own went before it.
+        QVERIFY(!traffic().isEmpty());
+        QCOMPARE(traffic().first(), 640);
+        QVERIFY(MSComm1().PortOpen());
+        if (closesWindow) {
+            QCOMPARE(requestsFor(512), 0);
+            QCOMPARE(requestsFor(790), 0);
+        } else {
+            QCOMPARE(w->Stato->text(), kNoError);
+            QCOMPARE(requestsFor(790), 1);
+        }
+    }
+
     void aWindowClosedInsideTheTickEndsIt()
     {
         CommStateWindow* w = open();

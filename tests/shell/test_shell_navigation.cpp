@@ -4,6 +4,7 @@
 // is the real one on a streaming drive; the port is the real serial port
 // class on a simulated drive.
 #include "link/closelists.h"
+#include "link/commstate.h"
 #include "link/drivecmds.h"
 #include "link/scopestart.h"
 #include "link/releases.h"
@@ -25,8 +26,10 @@
 #include "support/simlink.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -114,6 +117,23 @@ class TestShellNavigation : public QObject {
         DriveNumber = 1;
         MSComm1().setPortOpen(false);
         QVERIFY(MSComm1().setCommPort(kSimPort));
+    }
+
+    // The oscilloscope's stream was started: the start code went to word 951
+    // first and the port is the oscilloscope's channel's; the window's close
+    // hands it back.
+    void verifyStreamStarted()
+    {
+        const QList<hxsim::Request> requests = link_->drive().requests();
+        QVERIFY(!requests.isEmpty());
+        QCOMPARE(requests.first().address, 951);
+        QCOMPARE(requests.first().value, 0x5A5A);
+        QVERIFY(!MSComm1().PortOpen());
+        QVERIFY(CWSerial1().PortOpen());
+        QCOMPARE(CWSerial1().CommPort(), kSimPort);
+        Registry::instance().unload(OSCILLO);
+        QVERIFY(MSComm1().PortOpen());
+        QVERIFY(!CWSerial1().PortOpen());
     }
 
 private slots:
@@ -569,18 +589,36 @@ private slots:
         QCOMPARE(ScopeComPort, kSimPort);
         QVERIFY(Registry::instance().isOpen(OSCILLO));
         QVERIFY(!Registry::instance().isOpen(SERIAL_STATE));
-        // Shown, then started: the start code went to word 951 and the port
-        // is the oscilloscope's channel's.
-        const QList<hxsim::Request> requests = link_->drive().requests();
-        QVERIFY(!requests.isEmpty());
-        QCOMPARE(requests.first().address, 951);
-        QCOMPARE(requests.first().value, 0x5A5A);
-        QVERIFY(!MSComm1().PortOpen());
-        QVERIFY(CWSerial1().PortOpen());
-        QCOMPARE(CWSerial1().CommPort(), kSimPort);
-        Registry::instance().unload(OSCILLO);
-        QVERIFY(MSComm1().PortOpen());
-        QVERIFY(!CWSerial1().PortOpen());
+        // Shown, then started.
+        verifyStreamStarted();
+    }
+
+    // "Oscilloscope" clicked while the program was held up runs in the
+    // connect tick's event processing: the drive's stream starts all the
+    // same, and the tick ends with its window.
+    void oscilloscopeInsideTheConnectTick()
+    {
+        DriveRelease = 3200;
+        MsgSeam seam;
+        Registry::instance().registerWindow(OSCILLO, [] { return new ScopeWindow; });
+        RegisterLinkWindows(); // the real communication-state window and its tick
+        SetScopeStartHook(StartScopeStream);
+        QPointer<CommStateWindow> state = qobject_cast<CommStateWindow*>(Registry::instance().show(SERIAL_STATE));
+        QVERIFY(state);
+        QCOMPARE(state->Combo2->currentText(), QString("COM2"));
+        QVERIFY(MSComm1().setPortOpen(true)); // as a good tick before left it
+        link_->drive().clearRequests();
+
+        QMetaObject::invokeMethod(qApp, [] { trigger("Scope", 5); }, Qt::QueuedConnection);
+        state->tick();
+
+        QVERIFY(seam.boxes.isEmpty());
+        QVERIFY(Registry::instance().isOpen(OSCILLO));
+        QVERIFY(!Registry::instance().isOpen(SERIAL_STATE));
+        // Nothing of the tick's own went to the drive.
+        for (const hxsim::Request& r : link_->drive().requests())
+            QCOMPARE(r.address, 951);
+        verifyStreamStarted();
     }
 
     // Exit and the main window's close box end the program the same way: the
