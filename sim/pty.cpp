@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -361,15 +359,6 @@ void PtyServer::run()
     // The serving thread's waits are line times of a few milliseconds; the
     // kernel's default timer slack would stretch every one of them.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    // A drive is a processor of its own: however busy the PC, its answers
-    // and its stream keep their times. This thread stands in for it, so it
-    // runs before the machine's ordinary work where the system allows a
-    // real-time policy (it asks little: it sleeps between the line's
-    // events); elsewhere it runs as any thread, and a busy machine may hold
-    // it up.
-    sched_param realTime{};
-    realTime.sched_priority = sched_get_priority_min(SCHED_FIFO);
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &realTime);
     FrameAssembler frames(InterByteTimeout(baud_));
     quint64 powerEpoch = drive_.powerEpoch();
     Clock::time_point firstByte{};
