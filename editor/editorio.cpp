@@ -418,30 +418,27 @@ void ShowMotorCutBox(const QString& series, const QString& code, int confirmed, 
         word >= words ? QStringLiteral("l'ultima") : QStringLiteral("la ") + QLatin1String(kItalian[at]);
     const QString englishWord =
         word >= words ? QStringLiteral("the last") : QStringLiteral("the ") + QLatin1String(kEnglish[at]);
-    const QString italian = confirmed == 0
-        ? QString::fromUtf8("Il motore %2 della serie %1 non è stato copiato per intero: il drive non ha confermato "
-                            "nessuna delle %3 parole; %4 potrebbe essere arrivata.")
-              .arg(series, code)
-              .arg(words)
-              .arg(italianWord)
-        : QString::fromUtf8("Il motore %2 della serie %1 non è stato copiato per intero: il drive ha confermato %3 "
-                            "delle %4 parole; anche %5 potrebbe essere arrivata.")
-              .arg(series, code)
-              .arg(confirmed)
-              .arg(words)
-              .arg(italianWord);
-    const QString english = confirmed == 0
-        ? QStringLiteral("Motor %2 of series %1 was not copied whole: the drive confirmed none of its %3 words; "
-                         "%4 may have reached it.")
-              .arg(series, code)
-              .arg(words)
-              .arg(englishWord)
-        : QStringLiteral("Motor %2 of series %1 was not copied whole: the drive confirmed %3 of its %4 words; "
-                         "%5 may have reached it too.")
-              .arg(series, code)
-              .arg(confirmed)
-              .arg(words)
-              .arg(englishWord);
+    // The motor's names go in on their own, so that no text of theirs is
+    // taken for a place of the counts.
+    const QString italian =
+        QString::fromUtf8("Il motore %2 della serie %1 non è stato copiato per intero: ").arg(series, code) +
+        (confirmed == 0
+             ? QString::fromUtf8("il drive non ha confermato nessuna delle %1 parole; %2 potrebbe essere arrivata.")
+                   .arg(words)
+                   .arg(italianWord)
+             : QString::fromUtf8("il drive ha confermato %1 delle %2 parole; anche %3 potrebbe essere arrivata.")
+                   .arg(confirmed)
+                   .arg(words)
+                   .arg(italianWord));
+    const QString english =
+        QStringLiteral("Motor %2 of series %1 was not copied whole: ").arg(series, code) +
+        (confirmed == 0 ? QStringLiteral("the drive confirmed none of its %1 words; %2 may have reached it.")
+                              .arg(words)
+                              .arg(englishWord)
+                        : QStringLiteral("the drive confirmed %1 of its %2 words; %3 may have reached it too.")
+                              .arg(confirmed)
+                              .arg(words)
+                              .arg(englishWord));
     ShowLinkErrorBoxWith(italian, english);
 }
 
